@@ -1,0 +1,48 @@
+#pragma once
+// Music and sound effects through SDL_mixer. Every play is also recorded so
+// that tests and the automation `sounds` command can see what was started.
+// When no audio device opens, it logs once and stays silent but keeps recording.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class AudioEngine {
+public:
+    static AudioEngine& get();
+    static void install(std::unique_ptr<AudioEngine> a);
+
+    AudioEngine();   // opens SDL_mixer on whatever SDL audio driver is set
+    ~AudioEngine();
+
+    void playBackgroundMusic(const std::string& file, bool loop = true);
+    void stopBackgroundMusic();
+    bool isBackgroundMusicPlaying() const;
+    void setBackgroundMusicVolume(float v);   // 0..1
+    float getBackgroundMusicVolume() const { return m_musicVolume; }
+
+    // Returns an id for stopEffect, or -1 when nothing could play.
+    int playEffect(const std::string& file, bool loop = false, float pitch = 1.f, float pan = 0.f, float gain = 1.f);
+    void stopEffect(int id);
+    void stopAllEffects();
+    void setEffectsVolume(float v);   // 0..1
+    float getEffectsVolume() const { return m_effectsVolume; }
+    void pauseAll();
+    void resumeAll();
+    void end();
+
+    std::vector<std::string> takePlayed();
+    const std::vector<std::string>& played() const { return m_played; }
+    bool deviceOpen() const { return m_open; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    bool m_open = false;
+    float m_musicVolume = 1.f;
+    float m_effectsVolume = 1.f;
+    std::vector<std::string> m_played;
+};
+
+} // namespace eng

@@ -1,0 +1,39 @@
+#pragma once
+// Runs the actions of all nodes. Owned by the director.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    Action* add(Node* target, std::shared_ptr<Action> action, bool paused);
+    void removeAll(Node* target);
+    void remove(Action* action);
+    void removeByTag(Node* target, int tag);
+    Action* getByTag(const Node* target, int tag) const;
+    size_t runningCount(const Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    // Steps every action that was added before this frame.
+    void update(float dt, uint64_t frame);
+
+private:
+    struct Entry {
+        Node* target;
+        std::shared_ptr<Action> action;
+        bool paused;
+        bool started = false;
+        bool dead = false;
+        uint64_t addedFrame;
+    };
+    std::vector<Entry> m_entries;
+    uint64_t m_frame = 0;
+    int m_iterating = 0;
+};
+
+} // namespace eng

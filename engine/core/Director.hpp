@@ -1,0 +1,114 @@
+#pragma once
+// Runs the scene graph one frame at a time. Order in a frame: queued input,
+// timers (in scheduling order), actions, per-frame updates, scene changes.
+// Rendering happens only when the host asks for pixels.
+#include "engine/core/ActionManager.hpp"
+#include "engine/core/Event.hpp"
+#include "engine/core/Scheduler.hpp"
+#include "engine/core/Scene.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Image;
+class Renderer;
+class TextureCache;
+
+class Director {
+public:
+    // One director per process; hosts and test fixtures create and destroy it.
+    static Director& create(Size designSize, Size frameSize);
+    static void destroy();
+    static Director& get();
+    static bool exists();
+
+    ~Director();
+
+    // --- scenes -----------------------------------------------------------
+    void runWithScene(std::shared_ptr<Scene> scene);
+    // Takes effect at the end of the current frame.
+    void replaceScene(std::shared_ptr<Scene> scene);
+    // Fade through black over `seconds`; input is dropped while it runs.
+    void replaceSceneWithFade(std::shared_ptr<Scene> scene, float seconds, Color3B color = Color3B::BLACK);
+    // The pushed-over scene is paused, kept unchanged and resumed on pop.
+    void pushScene(std::shared_ptr<Scene> scene);
+    void popScene();
+    Scene* getRunningScene() const;
+    std::shared_ptr<Scene> getRunningSceneShared() const;
+    // Scenes below the running one, bottom first.
+    const std::vector<std::shared_ptr<Scene>>& getSceneStack() const { return m_stack; }
+    bool isInTransition() const;
+
+    // --- frame ------------------------------------------------------------
+    void mainLoop(float dt);
+    uint64_t getFrameCount() const { return m_frame; }
+    // Virtual or real seconds since the director started.
+    double getTotalTime() const { return m_totalTime; }
+    void setAnimationInterval(float seconds) { m_interval = seconds; }
+    float getAnimationInterval() const { return m_interval; }
+    // Background: the frame loop stops (hosts stop calling mainLoop).
+    void stopAnimation() { m_animating = false; }
+    void startAnimation() { m_animating = true; }
+    bool isAnimating() const { return m_animating; }
+
+    // Draws the running scene (and a fade in progress) into `target`, whose
+    // size is the frame in pixels.
+    void render(Image& target);
+
+    // --- sizes and coordinates ---------------------------------------------
+    Size getWinSize() const { return m_designSize; }   // design frame
+    Size getVisibleSize() const { return m_designSize; }
+    Vec2 getVisibleOrigin() const { return {}; }
+    Size getFrameSize() const { return m_frameSize; }  // window pixels
+    void setFrameSize(Size s) { m_frameSize = s; }
+    void setDesignResolutionSize(Size s) { m_designSize = s; }
+    // Window pixel (top-left origin) -> design point (lower-left origin).
+    Vec2 convertToGL(Vec2 pixel) const;
+    Vec2 convertToUI(Vec2 design) const;
+    // Design space -> pixels of a target of the frame size.
+    Affine designToPixels(Size targetPixels) const;
+
+    // --- input (queued by hosts, dispatched at the start of the next frame)
+    void queueTouch(TouchPhase phase, int id, Vec2 designPoint);
+    void queueKey(KeyCode key, bool pressed);
+
+    // --- services -------------------------------------------------------------
+    Scheduler& getScheduler() { return m_scheduler; }
+    ActionManager& getActionManager() { return m_actions; }
+    EventDispatcher& getEventDispatcher() { return m_events; }
+    TextureCache& getTextureCache();
+
+private:
+    Director(Size designSize, Size frameSize);
+    void applyPendingScene();
+    void dispatchQueuedInput();
+
+    struct Pending;
+    struct Fade;
+    struct QueuedInput;
+
+    Size m_designSize;
+    Size m_frameSize;
+    float m_interval = 1.f / 60.f;
+    bool m_animating = true;
+    uint64_t m_frame = 0;
+    double m_totalTime = 0;
+
+    Scheduler m_scheduler;
+    ActionManager m_actions;
+    EventDispatcher m_events;
+    std::unique_ptr<TextureCache> m_textures;
+
+    std::shared_ptr<Scene> m_running;
+    std::vector<std::shared_ptr<Scene>> m_stack;
+    std::unique_ptr<Pending> m_pending;
+    std::unique_ptr<Fade> m_fade;
+    std::vector<QueuedInput> m_input;
+    std::vector<Touch> m_touches;   // active touches by id
+};
+
+} // namespace eng

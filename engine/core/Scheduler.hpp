@@ -1,0 +1,66 @@
+#pragma once
+// Timers of all nodes, fired in scheduling order. A timer scheduled in frame
+// N first runs in frame N+1. A repeating timer whose interval is shorter than
+// the frame fires as often as its interval elapsed.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Node;
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float elapsed)>;
+    static constexpr unsigned kRepeatForever = 0xffffffffu;
+
+    // `repeat` extra runs after the first; interval 0 means every frame.
+    void schedule(Node* target, const std::string& key, Callback cb, float interval, unsigned repeat, float delay,
+                  bool paused);
+    void unschedule(Node* target, const std::string& key);
+    void unscheduleAll(Node* target);
+    bool isScheduled(const Node* target, const std::string& key) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+
+    void scheduleUpdate(Node* target, bool paused);
+    void unscheduleUpdate(Node* target);
+
+    // One frame: timers in scheduling order, then (via the director) actions,
+    // then per-frame updates. Callbacks may schedule and unschedule freely.
+    void runTimers(float dt, uint64_t frame);
+    void runUpdates(float dt, uint64_t frame);
+
+    size_t timerCount() const;
+
+private:
+    struct Timer {
+        Node* target;
+        std::string key;
+        Callback cb;
+        float interval;
+        unsigned repeat;   // remaining extra runs
+        float delay;
+        float elapsed = 0.f;
+        bool useDelay;
+        bool paused;
+        bool dead = false;
+        uint64_t addedFrame;
+        uint64_t serial;
+    };
+    struct Update {
+        Node* target;
+        bool paused;
+        bool dead = false;
+        uint64_t addedFrame;
+    };
+    std::vector<Timer> m_timers;
+    std::vector<Update> m_updates;
+    uint64_t m_frame = 0;
+    uint64_t m_serial = 0;
+    int m_iterating = 0;
+};
+
+} // namespace eng

@@ -1,0 +1,26 @@
+#pragma once
+// The line protocol of headless runs: one command per line in, exactly one
+// JSON line out per command.
+#include <iosfwd>
+#include <string>
+
+namespace eng {
+
+class HeadlessHost;
+
+class Automation {
+public:
+    explicit Automation(HeadlessHost& host) : m_host(host) {}
+    // Runs one command line and returns its one-line JSON answer.
+    std::string execute(const std::string& line);
+    bool quitRequested() const { return m_quit; }
+    // Reads commands until end of input or quit. Returns the exit code:
+    // 0, or with stopOnError the first failure gives 1.
+    int run(std::istream& in, std::ostream& out, bool stopOnError);
+
+private:
+    HeadlessHost& m_host;
+    bool m_quit = false;
+};
+
+} // namespace eng

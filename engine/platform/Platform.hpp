@@ -1,0 +1,40 @@
+#pragma once
+// Calls out of the game to the platform (exit confirmation, busy indicator,
+// share sheet, web addresses, advertising). Every call is recorded so that
+// headless runs and tests can inspect it (`bridge` command).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    static Platform& get();
+    static void install(std::unique_ptr<Platform> p);
+
+    // Records "name" or "name arg", then does the host's part.
+    void call(const std::string& name, const std::string& arg = {});
+    std::vector<std::string> takeCalls();
+    const std::vector<std::string>& calls() const { return m_calls; }
+
+    // The share sheet finished; the game registers what to do then.
+    std::function<void()> onShareEnded;
+    // The user confirmed leaving from the exit dialog.
+    std::function<void()> onExitConfirmed;
+
+protected:
+    // Desktop hosts override; the default only logs.
+    virtual void perform(const std::string& name, const std::string& arg);
+
+private:
+    std::vector<std::string> m_calls;
+};
+
+// Spawns the desktop opener (xdg-open) with an argument vector, never a shell.
+// Only http, https and mailto addresses are opened.
+bool openAddress(const std::string& url);
+
+} // namespace eng

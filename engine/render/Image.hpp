@@ -1,0 +1,45 @@
+#pragma once
+// A CPU picture: RGBA8888, premultiplied alpha, top row first.
+#include "engine/core/Math.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Image {
+public:
+    Image() = default;
+    Image(int width, int height, Color4B fill = Color4B::TRANSPARENT);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    bool empty() const { return m_width == 0 || m_height == 0; }
+    // Bytes r, g, b, a per pixel, premultiplied, row-major from the top row.
+    uint8_t* data() { return m_pixels.data(); }
+    const uint8_t* data() const { return m_pixels.data(); }
+    size_t byteSize() const { return m_pixels.size(); }
+
+    // Out-of-range reads give transparent black; out-of-range writes do nothing.
+    Color4B pixel(int x, int y) const;
+    void setPixel(int x, int y, Color4B premultiplied);
+    void fill(Color4B premultiplied);
+
+    // Loads a PNG (or any format SDL_image reads) from a full path. On failure
+    // logs one line naming the file and the reason and returns an empty image.
+    static Image loadFile(const std::string& path);
+    static Image loadMemory(const void* bytes, size_t size, const std::string& nameForLog);
+    // Saves as PNG with alpha (un-premultiplied). Returns false and logs on failure.
+    bool savePng(const std::string& path) const;
+
+    static Color4B premultiply(Color4B straight);
+    static Color4B unpremultiply(Color4B premultiplied);
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<uint8_t> m_pixels;
+};
+
+} // namespace eng

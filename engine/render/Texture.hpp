@@ -1,0 +1,37 @@
+#pragma once
+// A drawable picture. In this software renderer a texture is an image in
+// memory plus the file name it came from.
+#include "engine/render/Image.hpp"
+
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class Texture {
+public:
+    using Ptr = std::shared_ptr<Texture>;
+    Texture(Image image, std::string name);
+    static Ptr fromImage(Image image, std::string name = {});
+
+    const Image& image() const { return m_image; }
+    Image& mutableImage() { ++m_version; return m_image; }
+    int width() const { return m_image.width(); }
+    int height() const { return m_image.height(); }
+    Size size() const { return {float(width()), float(height())}; }
+    const std::string& name() const { return m_name; }
+    // Bumped on every change of the pixels, so caches can tell.
+    uint64_t version() const { return m_version; }
+    void replaceImage(Image image) { m_image = std::move(image); ++m_version; }
+    // True when every pixel has alpha 255 (lets the rasterizer skip blending).
+    bool isOpaque() const;
+
+private:
+    Image m_image;
+    std::string m_name;
+    uint64_t m_version = 1;
+    mutable int m_opaque = -1;
+    mutable uint64_t m_opaqueVersion = 0;
+};
+
+} // namespace eng

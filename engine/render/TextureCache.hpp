@@ -1,0 +1,25 @@
+#pragma once
+#include "engine/render/Texture.hpp"
+
+#include <string>
+#include <unordered_map>
+
+namespace eng {
+
+// Textures by file name, found through the asset search path.
+class TextureCache {
+public:
+    // A missing or unreadable file logs one line and yields nullptr (a sprite
+    // made from it is empty, 0 x 0).
+    Texture::Ptr addImage(const std::string& fileName);
+    Texture::Ptr get(const std::string& fileName) const;
+    void addTexture(const std::string& key, Texture::Ptr texture);
+    void removeTexture(const std::string& key);
+    void removeAllTextures();
+    size_t size() const { return m_textures.size(); }
+
+private:
+    std::unordered_map<std::string, Texture::Ptr> m_textures;
+};
+
+} // namespace eng
