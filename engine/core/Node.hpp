@@ -102,7 +102,7 @@ public:
     Color3B getColor() const { return m_color; }
 
     // Content rectangle (0, 0, w, h) mapped into the parent's space.
-    Rect getBoundingBox() const;
+    virtual Rect getBoundingBox() const;
     Affine getNodeToParentTransform() const;
     Affine getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     // "World" is the space of the scene, i.e. design coordinates.

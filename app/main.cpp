@@ -1,0 +1,96 @@
+// schoolday: picks the host from the command line and starts the game.
+#include "engine/core/Log.hpp"
+#include "engine/host/Automation.hpp"
+#include "engine/host/Host.hpp"
+#include "engine/platform/Files.hpp"
+#include "game/shell/Game_Application.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void printUsage() {
+    std::cout << "usage: schoolday [options]\n"
+                 "  --fullscreen           start in fullscreen (F11 toggles)\n"
+                 "  --assets DIR           search DIR for pictures and sounds before the default pack\n"
+                 "  --data-dir DIR         keep settings and photos in DIR\n"
+                 "  --headless             no window and no audio device\n"
+                 "  --automation           (headless) read commands on stdin, answer JSON lines\n"
+                 "  --script FILE          (headless) run commands from FILE, stop at the first failure\n"
+                 "  --seed N               (headless) fix random draws and the clock\n"
+                 "  --help                 this text\n";
+}
+
+bool parseSeed(const char* s, uint32_t& out) {
+    char* end = nullptr;
+    unsigned long v = std::strtoul(s, &end, 10);
+    if (!s[0] || *end) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    eng::HostOptions options;
+    bool headless = false, automation = false;
+    std::string script;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* flag) -> const char* {
+            if (i + 1 >= argc) {
+                std::cerr << "schoolday: " << flag << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") { printUsage(); return 0; }
+        else if (a == "--fullscreen") options.fullscreen = true;
+        else if (a == "--assets") options.assetDirs.push_back(value("--assets"));
+        else if (a == "--data-dir") options.dataDir = value("--data-dir");
+        else if (a == "--headless") headless = true;
+        else if (a == "--automation") automation = true;
+        else if (a == "--script") script = value("--script");
+        else if (a == "--seed") {
+            uint32_t s = 0;
+            if (!parseSeed(value("--seed"), s)) { std::cerr << "schoolday: --seed takes a whole number\n"; return 2; }
+            options.seed = s;
+        } else {
+            std::cerr << "schoolday: unknown option " << a << "\n";
+            printUsage();
+            return 2;
+        }
+    }
+    if ((automation || !script.empty()) && !headless) headless = true;
+
+    options.defaultAssetDir = eng::findDefaultAssetDir(argv[0]);
+    if (!eng::setUpServices(options, headless)) return 1;
+
+    int rc = 0;
+    {
+        Game_Application app;
+        if (!headless) {
+            rc = eng::runSdlHost(app, options);
+        } else {
+            eng::HeadlessHost host(options);
+            if (!host.launch(app)) rc = 1;
+            else if (!script.empty()) {
+                std::ifstream in(script);
+                if (!in) { eng::logError("cannot open script \"" + script + "\""); rc = 2; }
+                else rc = eng::Automation(host).run(in, std::cout, true);
+            } else if (automation) {
+                rc = eng::Automation(host).run(std::cin, std::cout, false);
+            } else {
+                // Plain headless run: a minute of the game, for smoke checks.
+                host.step(60.f);
+            }
+        }
+    }
+    eng::tearDownServices();
+    return rc;
+}

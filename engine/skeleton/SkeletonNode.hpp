@@ -1,0 +1,69 @@
+#pragma once
+// Skeletal animation: shared skeleton data (FORMAT.md) and nodes that pose and
+// draw it with animation tracks.
+#include "engine/core/Node.hpp"
+#include "engine/render/Texture.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct SkeletonData;   // immutable once loaded; shared by any number of nodes
+
+// Loads "<name>.json" + "<name>.atlas" (found through the search path) at a
+// scale. On any error logs one line naming the file and the reason, and
+// returns nullptr.
+std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile, const std::string& atlasFile,
+                                                     float scale = 1.f);
+float skeletonAnimationDuration(const SkeletonData& data, const std::string& animation); // -1 if absent
+bool skeletonHasSlot(const SkeletonData& data, const std::string& slot);
+
+class SkeletonNode : public Node {
+public:
+    static std::shared_ptr<SkeletonNode> create(std::shared_ptr<const SkeletonData> data);
+    SkeletonNode();
+    const char* typeName() const override { return "SkeletonNode"; }
+    std::string textureName() const override;
+
+    const SkeletonData* data() const { return m_data.get(); }
+
+    // Tracks are numbered from 0. A name the skeleton lacks logs once and is ignored.
+    void setAnimation(int track, const std::string& name, bool loop);
+    // Starts `delay` seconds after the previous entry of the track ends
+    // (at once when the track is empty).
+    void addAnimation(int track, const std::string& name, bool loop, float delay = 0.f);
+    void clearTrack(int track);
+    void clearTracks();
+    // Name of the animation playing on a track, or "".
+    std::string getCurrentAnimation(int track) const;
+    float getTrackTime(int track) const;
+    void setTimeScale(float s) { m_timeScale = s; }
+
+    // Slot colour; alpha 0 hides an attachment. A missing slot logs once.
+    bool hasSlot(const std::string& slot) const;
+    void setSlotAlpha(const std::string& slot, float a);
+    float getSlotAlpha(const std::string& slot) const;   // -1 when the slot is missing
+    float getAnimationDuration(const std::string& name) const;
+
+    // Box around the visible attachments in node space (for hit tests).
+    Rect getSkeletonBounds() const;
+    // Current world transform of a bone in node space (tests, attaching things).
+    Affine getBoneTransform(const std::string& bone) const;
+
+    void onEnter() override;
+    void update(float dt) override;
+    void draw(Renderer& renderer, const Affine& toTarget, const DrawState& state) override;
+    // Bounding box uses the skeleton's bounds, not the content size.
+    void applyPose();
+
+private:
+    struct Track;
+    struct State;
+    std::shared_ptr<const SkeletonData> m_data;
+    std::shared_ptr<State> m_state;
+    float m_timeScale = 1.f;
+};
+
+} // namespace eng
