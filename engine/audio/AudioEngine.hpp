@@ -19,19 +19,23 @@ public:
     void playBackgroundMusic(const std::string& file, bool loop = true);
     void stopBackgroundMusic();
     bool isBackgroundMusicPlaying() const;
-    void setBackgroundMusicVolume(float v);   // 0..1
+    void setBackgroundMusicVolume(float v);   // 0..1, clamped
     float getBackgroundMusicVolume() const { return m_musicVolume; }
 
     // Returns an id for stopEffect, or -1 when nothing could play.
     int playEffect(const std::string& file, bool loop = false, float pitch = 1.f, float pan = 0.f, float gain = 1.f);
     void stopEffect(int id);
     void stopAllEffects();
-    void setEffectsVolume(float v);   // 0..1
+    // False for -1, for an effect that ended and for an id whose channel was reused.
+    bool isEffectPlaying(int id) const;
+    void setEffectsVolume(float v);   // 0..1, clamped; scales every playing effect too
     float getEffectsVolume() const { return m_effectsVolume; }
     void pauseAll();
     void resumeAll();
     void end();
 
+    // The names the game used ("x.mp3" even when "x.wav" played), music and
+    // effects, in order; the oldest are dropped past a few thousand.
     std::vector<std::string> takePlayed();
     const std::vector<std::string>& played() const { return m_played; }
     bool deviceOpen() const { return m_open; }

@@ -41,9 +41,14 @@ public:
     void setAlignment(TextHAlign h, TextVAlign v);
     const LabelDef& def() const { return m_def; }
 
+    // The picture may reach past the content box (outline, shadow, text wider
+    // than a fixed box), so it is drawn at its own offset.
+    void draw(Renderer& renderer, const Affine& toTarget, const DrawState& state) override;
+
 private:
     void rebuild();
     LabelDef m_def;
+    Vec2 m_inkOrigin;   // bottom-left of the picture in content space
 };
 
 } // namespace eng

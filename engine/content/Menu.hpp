@@ -41,14 +41,20 @@ public:
     Menu();
     const char* typeName() const override { return "Menu"; }
     void addItem(const std::shared_ptr<MenuItemImage>& item, int z = 0, int tag = kInvalidTag);
-    void setEnabled(bool e) { m_enabled = e; }
+    void setEnabled(bool e);
     bool isEnabled() const { return m_enabled; }
+    // Lays the items out in one row centred on the menu's origin, `padding`
+    // points between neighbours (scaled widths).
+    void alignItemsHorizontallyWithPadding(float padding);
     void onEnter() override;
+    void cleanup() override;
 
 private:
     MenuItemImage* itemAt(Vec2 world) const;
+    void release(Vec2 world, bool activate);
     bool m_enabled = true;
-    MenuItemImage* m_pressed = nullptr;
+    // Weak: the pressed item may be removed while the finger is down.
+    std::weak_ptr<MenuItemImage> m_pressed;
     bool m_listenerAdded = false;
 };
 

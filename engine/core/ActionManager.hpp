@@ -21,6 +21,13 @@ public:
     void resumeTarget(Node* target);
     // Steps every action that was added before this frame.
     void update(float dt, uint64_t frame);
+    // The director calls this first thing in a frame, so an action added by
+    // input or a timer of frame N waits for frame N+1.
+    void beginFrame(uint64_t frame) { m_frame = frame; }
+    // Forgets the target without touching it (its destructor is running).
+    void dropTarget(Node* target);
+    // Actions of all nodes that have not finished.
+    size_t count() const;
 
 private:
     struct Entry {
@@ -31,6 +38,9 @@ private:
         bool dead = false;
         uint64_t addedFrame;
     };
+    void removeWhere(Node* target, bool stopActions);
+    void compact();
+
     std::vector<Entry> m_entries;
     uint64_t m_frame = 0;
     int m_iterating = 0;

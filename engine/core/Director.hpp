@@ -42,6 +42,13 @@ public:
     // Scenes below the running one, bottom first.
     const std::vector<std::shared_ptr<Scene>>& getSceneStack() const { return m_stack; }
     bool isInTransition() const;
+    // The fade in progress, for the renderer: progress 0..1 (0 when none);
+    // below 0.5 the outgoing scene is drawn, from 0.5 the running one, each
+    // under the fade colour at fadeCoverage() (0..1, 1 at the midpoint).
+    float fadeProgress() const;
+    float fadeCoverage() const;
+    Scene* fadingOutScene() const;
+    Color3B fadeColor() const;
 
     // --- frame ------------------------------------------------------------
     void mainLoop(float dt);
@@ -86,6 +93,8 @@ private:
     Director(Size designSize, Size frameSize);
     void applyPendingScene();
     void dispatchQueuedInput();
+    void advanceFade(float dt);
+    void endFade();
 
     struct Pending;
     struct Fade;

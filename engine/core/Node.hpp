@@ -60,6 +60,8 @@ public:
 
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return m_z; }
+    // Grows with every addChild / setLocalZOrder; breaks ties between equal z.
+    unsigned getOrderOfArrival() const { return m_orderOfArrival; }
     void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
     void setName(const std::string& name) { m_name = name; }

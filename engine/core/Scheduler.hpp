@@ -34,21 +34,24 @@ public:
     void runUpdates(float dt, uint64_t frame);
 
     size_t timerCount() const;
+    // The director calls this first thing in a frame, so a timer scheduled by
+    // input of frame N waits for frame N+1.
+    void beginFrame(uint64_t frame) { m_frame = frame; }
 
 private:
     struct Timer {
         Node* target;
         std::string key;
-        Callback cb;
-        float interval;
-        unsigned repeat;   // remaining extra runs
-        float delay;
-        float elapsed = 0.f;
+        std::shared_ptr<Callback> cb; // shared so a running callback survives its own replacement
+        double interval;
+        uint64_t runsLeft; // UINT64_MAX = for ever
+        double delay;
+        double acc = 0;       // time towards the next run
+        double sinceLast = 0; // time since scheduling or the last run
         bool useDelay;
         bool paused;
         bool dead = false;
         uint64_t addedFrame;
-        uint64_t serial;
     };
     struct Update {
         Node* target;
@@ -56,10 +59,11 @@ private:
         bool dead = false;
         uint64_t addedFrame;
     };
+    void compact();
+
     std::vector<Timer> m_timers;
     std::vector<Update> m_updates;
     uint64_t m_frame = 0;
-    uint64_t m_serial = 0;
     int m_iterating = 0;
 };
 

@@ -14,13 +14,17 @@ public:
     // Runs one command line and returns its one-line JSON answer.
     std::string execute(const std::string& line);
     bool quitRequested() const { return m_quit; }
+    // Whether the last executed command answered ok:true.
+    bool lastOk() const { return m_lastOk; }
     // Reads commands until end of input or quit. Returns the exit code:
-    // 0, or with stopOnError the first failure gives 1.
+    // 0, or with stopOnError the first failure gives 1. Blank lines and lines
+    // starting with '#' are not commands and get no answer.
     int run(std::istream& in, std::ostream& out, bool stopOnError);
 
 private:
     HeadlessHost& m_host;
     bool m_quit = false;
+    bool m_lastOk = false;
 };
 
 } // namespace eng

@@ -25,6 +25,7 @@ struct HostOptions {
 
 // Sets up the process-wide services (files, settings, audio, platform,
 // random, director) for a host. Returns false with a log line on failure.
+// Headless runs use SDL's dummy video and audio drivers.
 bool setUpServices(const HostOptions& options, bool headless);
 void tearDownServices();
 
@@ -36,25 +37,39 @@ public:
 
     // Launches the application (services must be set up).
     bool launch(Application& app);
+    Application* application() const { return m_app; }
     // Advances whole 1/60 s frames covering `seconds` (at least one frame when > 0).
     void step(float seconds);
     void frame();
     double time() const { return m_time; }
-    // Touch 0 in design coordinates.
+    // Touch 0 in design coordinates. These queue the event for the next
+    // frame; tap, drag and backKey also run the frames that deliver them.
+    // A second down first lifts the touch; move and up without a down are ignored.
     void touchDown(Vec2 p);
     void touchMove(Vec2 p);
     void touchUp(Vec2 p);
+    bool isTouchDown() const { return m_touchDown; }
+    // Down, one frame, up, one frame.
     void tap(Vec2 p);
+    // Down, one frame, then a move every frame for `seconds` along the line, up, one frame.
     void drag(Vec2 from, Vec2 to, float seconds);
     void backKey();
     // Renders the running scene now (the headless host draws only on demand).
     const Image& screenshot();
+    // The host tells the application and stops (starts) the frame loop;
+    // a repeated call does nothing.
     void enterBackground();
     void enterForeground();
+    bool inBackground() const { return m_background; }
 
 private:
     Application* m_app = nullptr;
     double m_time = 0;
+    uint64_t m_frames = 0;
+    bool m_touchDown = false;
+    bool m_background = false;
+    Vec2 m_touch;
+    Size m_frameSize;
     Image m_frame;
 };
 

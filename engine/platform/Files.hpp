@@ -2,6 +2,7 @@
 // Finding files by name through the asset search path, and the writable
 // directory for settings and photos.
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -28,19 +29,36 @@ public:
     void setWritablePath(const std::string& dir);
 
     static bool isFile(const std::string& path);
+    // Whole file into `out`; false (errno set, nothing logged) when unreadable,
+    // so callers can say what the file was for.
     static bool readFile(const std::string& path, std::string& out);
     // Names every file the game asked for (hit or miss), for the asset audit.
+    // Each name is listed once, in the order first asked.
     void setRecordRequests(bool on) { m_record = on; }
     const std::vector<std::string>& requests() const { return m_requests; }
+    // The recorded names that no search path could resolve.
+    const std::vector<std::string>& misses() const { return m_misses; }
+    void clearRequests();
 
 private:
+    std::string find(const std::string& name) const;
+    void record(const std::string& name, bool found) const;
+
     std::vector<std::string> m_search;
     std::string m_writable;
+    bool m_writableReady = false;
     bool m_record = false;
     mutable std::vector<std::string> m_requests;
+    mutable std::vector<std::string> m_misses;
+    mutable std::unordered_set<std::string> m_seen;
+    mutable std::unordered_set<std::string> m_missed;
 };
 
-// Where the default asset pack lives: next to the build tree or the install.
+// Where the default asset pack lives: the build tree's pack when it exists,
+// else <exe dir>/../share/schoolday/assets, else the configured install dir.
 std::string findDefaultAssetDir(const std::string& argv0);
+// The same search with the two candidates given (tests, other front ends).
+std::string findDefaultAssetDir(const std::string& argv0, const std::string& buildDir,
+                                const std::string& installDir);
 
 } // namespace eng

@@ -25,16 +25,27 @@ public:
     // The user confirmed leaving from the exit dialog.
     std::function<void()> onExitConfirmed;
 
+    // Hosts call this at the start of every frame: replies of the platform
+    // (share ended, ...) reach the game on the frame after the call.
+    void runPending();
+
 protected:
     // Desktop hosts override; the default only logs.
     virtual void perform(const std::string& name, const std::string& arg);
+    // Queues `fn` for the next runPending().
+    void post(std::function<void()> fn);
+    // Tells the game the share sheet is done, on the next frame.
+    void postShareEnded();
 
 private:
     std::vector<std::string> m_calls;
+    std::vector<std::function<void()>> m_pending;
 };
 
-// Spawns the desktop opener (xdg-open) with an argument vector, never a shell.
-// Only http, https and mailto addresses are opened.
+// Hands the address to the platform ("openAddress URL" is recorded); the
+// desktop spawns the opener (xdg-open) with an argument vector, never a shell.
+// Only http, https and mailto addresses are accepted; others log and give false.
 bool openAddress(const std::string& url);
+bool isOpenableAddress(const std::string& url);
 
 } // namespace eng

@@ -29,15 +29,21 @@ public:
 
     const SkeletonData* data() const { return m_data.get(); }
 
-    // Tracks are numbered from 0. A name the skeleton lacks logs once and is ignored.
+    // Tracks are numbered from 0 and applied in order, so a higher track wins
+    // on the bones it keys. While any track plays, the pose is the setup pose
+    // plus the tracks. A name the skeleton lacks logs once and is ignored.
     void setAnimation(int track, const std::string& name, bool loop);
     // Starts `delay` seconds after the previous entry of the track ends
-    // (at once when the track is empty).
+    // (at once when the track is empty). Only looping entries repeat; a
+    // finished entry holds its last frame until the next one starts.
     void addAnimation(int track, const std::string& name, bool loop, float delay = 0.f);
+    // Cleared tracks stop at once and drop their queues. With no track left
+    // the pose stays as it was (no snap); the next animation starts from setup.
     void clearTrack(int track);
     void clearTracks();
     // Name of the animation playing on a track, or "".
     std::string getCurrentAnimation(int track) const;
+    // Seconds into the current entry (not wrapped by loops); 0 on an empty track.
     float getTrackTime(int track) const;
     void setTimeScale(float s) { m_timeScale = s; }
 
@@ -45,6 +51,7 @@ public:
     bool hasSlot(const std::string& slot) const;
     void setSlotAlpha(const std::string& slot, float a);
     float getSlotAlpha(const std::string& slot) const;   // -1 when the slot is missing
+    // Seconds; a missing animation logs once and gives 0.
     float getAnimationDuration(const std::string& name) const;
 
     // Box around the visible attachments in node space (for hit tests).
@@ -55,7 +62,10 @@ public:
     void onEnter() override;
     void update(float dt) override;
     void draw(Renderer& renderer, const Affine& toTarget, const DrawState& state) override;
-    // Bounding box uses the skeleton's bounds, not the content size.
+    // The skeleton's bounds in the parent's space, not the content size, so
+    // scenes can hit-test characters like sprites.
+    Rect getBoundingBox() const override;
+    // Poses the bones now (done lazily before drawing and queries anyway).
     void applyPose();
 
 private:

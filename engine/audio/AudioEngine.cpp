@@ -1,0 +1,252 @@
+#include "engine/audio/AudioEngine.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/platform/Files.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace eng {
+
+namespace {
+
+constexpr int kChannels = 32;
+constexpr int kMaxChannels = 256; // ids keep the channel in their low 8 bits
+constexpr size_t kMaxRecorded = 4096;
+
+std::unique_ptr<AudioEngine>& installed() {
+    static std::unique_ptr<AudioEngine> a;
+    return a;
+}
+
+float clamp01(float v) { return std::isnan(v) ? 0.f : clampf(v, 0.f, 1.f); }
+int mixVolume(float v) { return int(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
+
+} // namespace
+
+struct AudioEngine::Impl {
+    bool ownsSubsystem = false;
+    std::unordered_map<std::string, Mix_Chunk*> chunks; // by full path; nullptr = unreadable
+    Mix_Music* music = nullptr;
+    std::string musicPath;
+    bool musicOn = false;   // what the game asked for, also when silent
+    bool paused = false;
+    // Per channel: generation of the effect on it (part of its id) and its gain.
+    std::vector<unsigned> generation;
+    std::vector<float> gain;
+
+    int allocate(int n) {
+        n = Mix_AllocateChannels(n);
+        generation.resize(size_t(n), 0);
+        gain.resize(size_t(n), 1.f);
+        return n;
+    }
+    int freeChannel() {
+        for (int i = 0; i < int(generation.size()); ++i)
+            if (!Mix_Playing(i)) return i;
+        return -1;
+    }
+};
+
+AudioEngine& AudioEngine::get() {
+    auto& a = installed();
+    if (!a) a = std::make_unique<AudioEngine>();
+    return *a;
+}
+
+void AudioEngine::install(std::unique_ptr<AudioEngine> a) { installed() = std::move(a); }
+
+AudioEngine::AudioEngine() : m_impl(std::make_unique<Impl>()) {
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            logWarning(std::string("no audio device (") + SDL_GetError() + "); the game plays silently");
+            return;
+        }
+        m_impl->ownsSubsystem = true;
+    }
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3); // WAV needs no decoder; the others are a bonus
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        logWarning(std::string("no audio device (") + Mix_GetError() + "); the game plays silently");
+        Mix_Quit();
+        if (m_impl->ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_impl->ownsSubsystem = false;
+        return;
+    }
+    m_open = true;
+    m_impl->allocate(kChannels);
+    Mix_VolumeMusic(mixVolume(m_musicVolume));
+}
+
+AudioEngine::~AudioEngine() { end(); }
+
+void AudioEngine::end() {
+    if (m_open) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        if (m_impl->music) Mix_FreeMusic(m_impl->music);
+        for (auto& [path, chunk] : m_impl->chunks)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        Mix_Quit();
+        m_open = false;
+    }
+    m_impl->music = nullptr;
+    m_impl->musicPath.clear();
+    m_impl->chunks.clear();
+    m_impl->generation.clear();
+    m_impl->gain.clear();
+    m_impl->musicOn = false;
+    if (m_impl->ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_impl->ownsSubsystem = false;
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    std::string path = Files::get().fullSoundPath(file);
+    if (path.empty()) {
+        logOnce(LogKind::MissingAsset, "missing asset \"" + file + "\": not found");
+        return;
+    }
+    if (m_played.size() >= kMaxRecorded) m_played.erase(m_played.begin(), m_played.begin() + kMaxRecorded / 2);
+    m_played.push_back(file);
+    if (!m_open) {
+        m_impl->musicOn = true;
+        m_impl->musicPath = path;
+        return;
+    }
+    // Asking again for the tune that is already playing keeps it going, so
+    // coming back to a screen does not restart the music.
+    if (path == m_impl->musicPath && m_impl->music && Mix_PlayingMusic()) {
+        m_impl->musicOn = true;
+        return;
+    }
+    Mix_HaltMusic();
+    if (m_impl->music) Mix_FreeMusic(m_impl->music);
+    m_impl->music = Mix_LoadMUS(path.c_str());
+    m_impl->musicPath = path;
+    if (!m_impl->music) {
+        logOnce(LogKind::MissingAsset, "missing asset \"" + file + "\": cannot be decoded (" + Mix_GetError() + ")");
+        m_impl->musicPath.clear();
+        m_impl->musicOn = false;
+        return;
+    }
+    Mix_VolumeMusic(mixVolume(m_musicVolume));
+    if (Mix_PlayMusic(m_impl->music, loop ? -1 : 1) != 0) {
+        logWarning("cannot play music \"" + file + "\": " + Mix_GetError());
+        m_impl->musicOn = false;
+        return;
+    }
+    m_impl->musicOn = true;
+    if (m_impl->paused) Mix_PauseMusic();
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    m_impl->musicOn = false;
+    if (m_open) Mix_HaltMusic();
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    if (!m_open) return m_impl->musicOn && !m_impl->paused;
+    // A tune played once ends by itself.
+    return m_impl->musicOn && Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+void AudioEngine::setBackgroundMusicVolume(float v) {
+    m_musicVolume = clamp01(v);
+    if (m_open) Mix_VolumeMusic(mixVolume(m_musicVolume));
+}
+
+int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    if (std::fabs(pitch - 1.f) > 1e-3f)
+        logOnce(LogKind::Info, "sound effects play at their own pitch; other pitches are ignored");
+    std::string path = Files::get().fullSoundPath(file);
+    if (path.empty()) {
+        logOnce(LogKind::MissingAsset, "missing asset \"" + file + "\": not found");
+        return -1;
+    }
+    if (!m_open) {
+        if (m_played.size() >= kMaxRecorded) m_played.erase(m_played.begin(), m_played.begin() + kMaxRecorded / 2);
+        m_played.push_back(file);
+        return -1;
+    }
+    auto [it, isNew] = m_impl->chunks.try_emplace(path, nullptr);
+    if (isNew) {
+        it->second = Mix_LoadWAV(path.c_str());
+        if (!it->second)
+            logOnce(LogKind::MissingAsset, "missing asset \"" + file + "\": cannot be decoded (" + Mix_GetError() + ")");
+    }
+    if (!it->second) return -1;
+
+    int ch = m_impl->freeChannel();
+    if (ch < 0 && int(m_impl->generation.size()) < kMaxChannels) {
+        int before = int(m_impl->generation.size());
+        if (m_impl->allocate(std::min(kMaxChannels, before * 2)) > before) ch = before;
+    }
+    if (ch < 0) {
+        logOnce(LogKind::Warning, "every sound channel is busy; some effects are dropped");
+        return -1;
+    }
+    // Volume and pan are set before the start so the first samples are right.
+    float g = clamp01(gain);
+    m_impl->gain[size_t(ch)] = g;
+    Mix_Volume(ch, mixVolume(m_effectsVolume * g));
+    float p = std::isnan(pan) ? 0.f : clampf(pan, -1.f, 1.f);
+    Mix_SetPanning(ch, Uint8(std::lround(255.f * std::min(1.f, 1.f - p))),
+                   Uint8(std::lround(255.f * std::min(1.f, 1.f + p))));
+    if (Mix_PlayChannel(ch, it->second, loop ? -1 : 0) < 0) {
+        logWarning("cannot play \"" + file + "\": " + Mix_GetError());
+        return -1;
+    }
+    if (m_impl->paused) Mix_Pause(ch);
+    if (m_played.size() >= kMaxRecorded) m_played.erase(m_played.begin(), m_played.begin() + kMaxRecorded / 2);
+    m_played.push_back(file);
+    unsigned gen = (m_impl->generation[size_t(ch)] + 1) & 0x3fffffu; // keeps ids positive
+    m_impl->generation[size_t(ch)] = gen;
+    return int(gen << 8) | ch;
+}
+
+void AudioEngine::stopEffect(int id) {
+    if (isEffectPlaying(id)) Mix_HaltChannel(id & 0xff);
+}
+
+bool AudioEngine::isEffectPlaying(int id) const {
+    if (!m_open || id < 0) return false;
+    size_t ch = size_t(id & 0xff);
+    if (ch >= m_impl->generation.size() || m_impl->generation[ch] != unsigned(id) >> 8) return false;
+    return Mix_Playing(int(ch)) != 0;
+}
+
+void AudioEngine::stopAllEffects() {
+    if (m_open) Mix_HaltChannel(-1);
+}
+
+void AudioEngine::setEffectsVolume(float v) {
+    m_effectsVolume = clamp01(v);
+    if (!m_open) return;
+    for (size_t ch = 0; ch < m_impl->gain.size(); ++ch)
+        Mix_Volume(int(ch), mixVolume(m_effectsVolume * m_impl->gain[ch]));
+}
+
+void AudioEngine::pauseAll() {
+    m_impl->paused = true;
+    if (!m_open) return;
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void AudioEngine::resumeAll() {
+    m_impl->paused = false;
+    if (!m_open) return;
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
+
+std::vector<std::string> AudioEngine::takePlayed() {
+    std::vector<std::string> out;
+    out.swap(m_played);
+    return out;
+}
+
+} // namespace eng

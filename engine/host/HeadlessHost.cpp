@@ -1,0 +1,125 @@
+#include "engine/core/Director.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/host/Application.hpp"
+#include "engine/host/Host.hpp"
+#include "engine/platform/Platform.hpp"
+
+#include <cmath>
+
+namespace eng {
+
+namespace {
+
+// Whole frames covering `seconds`; a hair under a frame boundary still counts as that frame.
+uint64_t framesFor(float seconds) {
+    if (!(seconds > 0.f)) return 0;
+    double n = std::ceil(double(seconds) * 60.0 - 1e-4);
+    return n < 1 ? 1 : uint64_t(n);
+}
+
+} // namespace
+
+HeadlessHost::HeadlessHost(const HostOptions& options) : m_frameSize(options.windowSize) {}
+
+HeadlessHost::~HeadlessHost() = default;
+
+bool HeadlessHost::launch(Application& app) {
+    if (!Director::exists()) {
+        logError("headless host: services are not set up");
+        return false;
+    }
+    m_app = &app;
+    if (!app.applicationDidFinishLaunching()) {
+        logError("headless host: the application did not launch");
+        return false;
+    }
+    return true;
+}
+
+void HeadlessHost::frame() {
+    Platform::get().runPending();
+    Director& d = Director::get();
+    if (d.isAnimating()) d.mainLoop(kFrame);
+    // Counted in frames so the clock never drifts.
+    ++m_frames;
+    m_time = double(m_frames) / 60.0;
+}
+
+void HeadlessHost::step(float seconds) {
+    for (uint64_t i = 0, n = framesFor(seconds); i < n; ++i) frame();
+}
+
+void HeadlessHost::touchDown(Vec2 p) {
+    Director& d = Director::get();
+    if (m_touchDown) d.queueTouch(TouchPhase::Ended, 0, m_touch);
+    d.queueTouch(TouchPhase::Began, 0, p);
+    m_touchDown = true;
+    m_touch = p;
+}
+
+void HeadlessHost::touchMove(Vec2 p) {
+    if (!m_touchDown) return;
+    Director::get().queueTouch(TouchPhase::Moved, 0, p);
+    m_touch = p;
+}
+
+void HeadlessHost::touchUp(Vec2 p) {
+    if (!m_touchDown) return;
+    Director::get().queueTouch(TouchPhase::Ended, 0, p);
+    m_touchDown = false;
+    m_touch = p;
+}
+
+void HeadlessHost::tap(Vec2 p) {
+    touchDown(p);
+    frame();
+    touchUp(p);
+    frame();
+}
+
+void HeadlessHost::drag(Vec2 from, Vec2 to, float seconds) {
+    touchDown(from);
+    frame();
+    uint64_t n = framesFor(seconds);
+    if (n == 0) n = 1;
+    for (uint64_t i = 1; i <= n; ++i) {
+        float t = float(i) / float(n);
+        touchMove(from + (to - from) * t);
+        frame();
+    }
+    touchUp(to);
+    frame();
+}
+
+void HeadlessHost::backKey() {
+    Director& d = Director::get();
+    d.queueKey(KeyCode::Back, true);
+    d.queueKey(KeyCode::Back, false);
+    frame();
+}
+
+const Image& HeadlessHost::screenshot() {
+    Director& d = Director::get();
+    Size s = d.getFrameSize();
+    if (!(s.width >= 1 && s.height >= 1)) s = m_frameSize;
+    int w = int(std::lround(s.width)), h = int(std::lround(s.height));
+    if (m_frame.width() != w || m_frame.height() != h) m_frame = Image(w, h);
+    d.render(m_frame);
+    return m_frame;
+}
+
+void HeadlessHost::enterBackground() {
+    if (m_background || !m_app) return;
+    m_background = true;
+    m_app->applicationDidEnterBackground();
+    Director::get().stopAnimation();
+}
+
+void HeadlessHost::enterForeground() {
+    if (!m_background || !m_app) return;
+    m_background = false;
+    Director::get().startAnimation();
+    m_app->applicationWillEnterForeground();
+}
+
+} // namespace eng

@@ -1,0 +1,284 @@
+// The desktop window: real time, mouse and fingers as touches, the software
+// framebuffer stretched over the window.
+#include "engine/core/Director.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/host/Application.hpp"
+#include "engine/host/Host.hpp"
+#include "engine/platform/DesktopPlatform.hpp"
+
+#include <SDL.h>
+#include <cmath>
+#include <map>
+
+namespace eng {
+
+namespace {
+
+// Past this many pixels the framebuffer stays smaller and the GPU scales it up,
+// so a 4K fullscreen costs what a 1080p one does.
+constexpr double kMaxFramebufferPixels = 1920.0 * 1080.0;
+constexpr float kMaxDt = 0.1f;
+
+KeyCode keyOf(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KeyCode::Back;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Enter;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    case SDLK_F11: return KeyCode::F11;
+    default: return KeyCode::Unknown;
+    }
+}
+
+class SdlHost {
+public:
+    SdlHost(Application& app, const HostOptions& options) : m_app(app), m_options(options) {}
+    ~SdlHost() { close(); }
+
+    int run() {
+        if (!open()) return 1;
+        if (!m_app.applicationDidFinishLaunching()) {
+            logError("the game did not launch");
+            return 1;
+        }
+        Uint64 freq = SDL_GetPerformanceFrequency();
+        Uint64 last = SDL_GetPerformanceCounter();
+        while (m_running) {
+            Uint64 start = SDL_GetPerformanceCounter();
+            for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
+            if (!m_running) break;
+            Director& d = Director::get();
+            if (m_background || !d.isAnimating()) {
+                // Nothing moves; wake up for the next event only.
+                SDL_WaitEventTimeout(nullptr, 100);
+                last = SDL_GetPerformanceCounter();
+                continue;
+            }
+            Uint64 now = SDL_GetPerformanceCounter();
+            float dt = std::min(float(double(now - last) / double(freq)), kMaxDt);
+            last = now;
+            Platform::get().runPending();
+            d.mainLoop(dt);
+            present(true);
+
+            double interval = std::max(1.0 / 240.0, double(d.getAnimationInterval()));
+            double spent = double(SDL_GetPerformanceCounter() - start) / double(freq);
+            if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+        }
+        return 0;
+    }
+
+private:
+    bool open() {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        Uint32 flags = SDL_WINDOW_RESIZABLE;
+        if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        int w = std::max(1, int(std::lround(m_options.windowSize.width)));
+        int h = std::max(1, int(std::lround(m_options.windowSize.height)));
+        m_window = SDL_CreateWindow("School Day", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!m_window) {
+            logError(std::string("cannot open the window: ") + SDL_GetError());
+            return false;
+        }
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
+        if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        if (!m_renderer) {
+            logError(std::string("cannot draw into the window: ") + SDL_GetError());
+            return false;
+        }
+        if (auto* desktop = dynamic_cast<DesktopPlatform*>(&Platform::get())) desktop->setWindow(m_window);
+        resized();
+        return true;
+    }
+
+    void close() {
+        if (auto* desktop = dynamic_cast<DesktopPlatform*>(&Platform::get())) desktop->setWindow(nullptr);
+        if (m_texture) SDL_DestroyTexture(m_texture);
+        if (m_renderer) SDL_DestroyRenderer(m_renderer);
+        if (m_window) SDL_DestroyWindow(m_window);
+        m_texture = nullptr;
+        m_renderer = nullptr;
+        m_window = nullptr;
+    }
+
+    // The design frame is stretched over the whole window.
+    void resized() {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(m_window, &w, &h);
+        w = std::max(w, 1);
+        h = std::max(h, 1);
+        m_winW = w;
+        m_winH = h;
+        Director::get().setFrameSize(Size(float(w), float(h)));
+        double scale = std::min(1.0, std::sqrt(kMaxFramebufferPixels / (double(w) * double(h))));
+        int fw = std::max(1, int(w * scale)), fh = std::max(1, int(h * scale));
+        if (fw != m_frame.width() || fh != m_frame.height() || !m_texture) {
+            if (m_texture) SDL_DestroyTexture(m_texture);
+            // RGBA32 names the byte order r, g, b, a: the framebuffer's layout.
+            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, fw, fh);
+            if (!m_texture) logError(std::string("cannot make the screen texture: ") + SDL_GetError());
+            else SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
+            m_frame = Image(fw, fh, Color4B::BLACK);
+            m_drawn = false;
+        }
+    }
+
+    void present(bool redraw) {
+        if (!m_texture) return;
+        if (redraw || !m_drawn) {
+            Director::get().render(m_frame);
+            SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_frame.width() * 4);
+            m_drawn = true;
+        }
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+        SDL_RenderPresent(m_renderer);
+    }
+
+    Vec2 design(float windowX, float windowY) const { return Director::get().convertToGL(Vec2(windowX, windowY)); }
+
+    void touch(TouchPhase phase, int id, float wx, float wy) {
+        if (m_background) return;
+        Director::get().queueTouch(phase, id, design(wx, wy));
+    }
+
+    // Fingers get ids 1, 2, ...; 0 is the mouse.
+    int fingerId(SDL_FingerID f, bool create) {
+        auto it = m_fingers.find(f);
+        if (it != m_fingers.end()) return it->second;
+        if (!create) return -1;
+        int id = 1;
+        for (bool taken = true; taken; ++id) {
+            taken = false;
+            for (auto& [k, v] : m_fingers) taken = taken || v == id;
+            if (!taken) break;
+        }
+        m_fingers[f] = id;
+        return id;
+    }
+
+    // Touches in flight when the game goes away are cancelled, not left hanging.
+    void cancelTouches() {
+        Director& d = Director::get();
+        if (m_mouseDown) d.queueTouch(TouchPhase::Cancelled, 0, m_mouseAt);
+        for (auto& [f, id] : m_fingers) d.queueTouch(TouchPhase::Cancelled, id, m_mouseAt);
+        m_mouseDown = false;
+        m_fingers.clear();
+    }
+
+    void enterBackground() {
+        if (m_background) return;
+        cancelTouches();
+        m_background = true;
+        m_app.applicationDidEnterBackground();
+        Director::get().stopAnimation();
+    }
+
+    void enterForeground() {
+        if (!m_background) return;
+        m_background = false;
+        Director::get().startAnimation();
+        m_app.applicationWillEnterForeground();
+    }
+
+    void toggleFullscreen() {
+        bool full = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT: m_running = false; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED: enterForeground(); break;
+            case SDL_WINDOWEVENT_EXPOSED: present(false); break;
+            case SDL_WINDOWEVENT_CLOSE: m_running = false; break;
+            default: break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
+        case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+        case SDL_MOUSEBUTTONDOWN:
+            // A finger that SDL also reports as a mouse counts once, as a finger.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_background) break;
+            if (m_mouseDown) touch(TouchPhase::Ended, 0, float(e.button.x), float(e.button.y));
+            m_mouseDown = true;
+            m_mouseAt = design(float(e.button.x), float(e.button.y));
+            touch(TouchPhase::Began, 0, float(e.button.x), float(e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
+            m_mouseAt = design(float(e.motion.x), float(e.motion.y));
+            touch(TouchPhase::Moved, 0, float(e.motion.x), float(e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
+            m_mouseDown = false;
+            touch(TouchPhase::Ended, 0, float(e.button.x), float(e.button.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || m_background) break;
+            int id = fingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) break;
+            float wx = e.tfinger.x * float(m_winW), wy = e.tfinger.y * float(m_winH);
+            TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+            touch(phase, id, wx, wy);
+            if (e.type == SDL_FINGERUP) m_fingers.erase(e.tfinger.fingerId);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            KeyCode k = keyOf(e.key.keysym.sym);
+            if (k == KeyCode::F11 && e.type == SDL_KEYDOWN) toggleFullscreen();
+            if (k != KeyCode::Unknown && !m_background) Director::get().queueKey(k, e.type == SDL_KEYDOWN);
+            break;
+        }
+        default: break;
+        }
+    }
+
+    Application& m_app;
+    HostOptions m_options;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    Image m_frame;
+    bool m_drawn = false;
+    bool m_running = true;
+    bool m_background = false;
+    bool m_mouseDown = false;
+    Vec2 m_mouseAt;
+    int m_winW = 1, m_winH = 1;
+    std::map<SDL_FingerID, int> m_fingers;
+};
+
+} // namespace
+
+int runSdlHost(Application& app, const HostOptions& options) {
+    if (!Director::exists()) {
+        logError("window host: services are not set up");
+        return 1;
+    }
+    SdlHost host(app, options);
+    return host.run();
+}
+
+} // namespace eng

@@ -1,0 +1,195 @@
+#include "engine/platform/Files.hpp"
+
+#include "engine/core/Log.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef SD_ASSET_BUILD_DIR
+#define SD_ASSET_BUILD_DIR ""
+#endif
+#ifndef SD_ASSET_INSTALL_DIR
+#define SD_ASSET_INSTALL_DIR ""
+#endif
+
+namespace eng {
+
+namespace {
+
+bool hasDotDot(const std::string& name) {
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        if (slash == std::string::npos) slash = name.size();
+        if (name.compare(start, slash - start, "..") == 0 && slash - start == 2) return true;
+        start = slash + 1;
+    }
+    return false;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty() || dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+bool isDir(const std::string& path) {
+    struct stat st{};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string homeDir() {
+    if (const char* h = std::getenv("HOME"); h && *h) return h;
+    if (passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/tmp";
+}
+
+std::string defaultWritable() {
+    // XDG says relative values are to be ignored.
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return join(x, "schoolday/");
+    return join(homeDir(), ".local/share/schoolday/");
+}
+
+std::string exeDir(const std::string& argv0) {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string exe;
+    if (n > 0) {
+        exe.assign(buf, size_t(n));
+    } else if (char* real = ::realpath(argv0.c_str(), nullptr)) {
+        exe = real;
+        std::free(real);
+    }
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+} // namespace
+
+Files& Files::get() {
+    static Files files;
+    return files;
+}
+
+bool Files::isFile(const std::string& path) {
+    struct stat st{};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Files::readFile(const std::string& path, std::string& out) {
+    out.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            out.clear();
+            errno = err;
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+std::string Files::find(const std::string& name) const {
+    if (name.empty()) return {};
+    if (name[0] == '/') return isFile(name) ? name : std::string();
+    // Names come from the game, but a name must never reach outside a search folder.
+    if (hasDotDot(name)) {
+        logOnce(LogKind::Warning, "refusing file name \"" + name + "\": it climbs out of the asset folders");
+        return {};
+    }
+    for (const auto& dir : m_search) {
+        if (dir.empty()) continue;
+        std::string p = join(dir, name);
+        if (isFile(p)) return p;
+    }
+    return {};
+}
+
+void Files::record(const std::string& name, bool found) const {
+    if (!m_record) return;
+    if (m_seen.insert(name).second) m_requests.push_back(name);
+    if (!found && m_missed.insert(name).second) m_misses.push_back(name);
+}
+
+void Files::clearRequests() {
+    m_requests.clear();
+    m_misses.clear();
+    m_seen.clear();
+    m_missed.clear();
+}
+
+std::string Files::fullPath(const std::string& name) const {
+    std::string p = find(name);
+    record(name, !p.empty());
+    return p;
+}
+
+std::string Files::fullSoundPath(const std::string& name) const {
+    std::string p = find(name);
+    size_t dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    std::string stem = name.substr(0, dot);
+    // The pack writes WAV; original names ask for MP3 (then OGG).
+    if (p.empty() && ext == ".mp3") p = find(stem + ".ogg");
+    if (p.empty() && (ext == ".mp3" || ext == ".ogg")) p = find(stem + ".wav");
+    record(name, !p.empty());
+    return p;
+}
+
+const std::string& Files::writablePath() {
+    if (m_writable.empty()) m_writable = defaultWritable();
+    if (m_writable.back() != '/') m_writable += '/';
+    if (!m_writableReady) {
+        std::error_code ec;
+        std::filesystem::create_directories(m_writable, ec);
+        if (ec)
+            logOnce(LogKind::Error, "cannot create the data folder \"" + m_writable + "\": " + ec.message());
+        else
+            m_writableReady = true;
+    }
+    return m_writable;
+}
+
+void Files::setWritablePath(const std::string& dir) {
+    m_writable = dir;
+    m_writableReady = false;
+}
+
+std::string findDefaultAssetDir(const std::string& argv0, const std::string& buildDir,
+                                const std::string& installDir) {
+    if (isDir(buildDir)) return buildDir;
+    std::string dir = exeDir(argv0);
+    if (!dir.empty()) {
+        std::string beside = dir + "/../share/schoolday/assets";
+        if (isDir(beside)) {
+            std::error_code ec;
+            auto canon = std::filesystem::canonical(beside, ec);
+            return ec ? beside : canon.string();
+        }
+    }
+    if (!isDir(installDir))
+        logWarning("default asset pack not found (looked in \"" + buildDir + "\", beside the program and in \"" +
+                   installDir + "\")");
+    return installDir;
+}
+
+std::string findDefaultAssetDir(const std::string& argv0) {
+    return findDefaultAssetDir(argv0, SD_ASSET_BUILD_DIR, SD_ASSET_INSTALL_DIR);
+}
+
+} // namespace eng

@@ -1,0 +1,155 @@
+#include "SkeletonTestUtil.hpp"
+
+#include "engine/skeleton/SkeletonAtlas.hpp"
+#include "engine/skeleton/SkeletonData.hpp"
+#include "engine/skeleton/SkeletonNode.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+using sktest::LogCapture;
+using sktest::ScratchAssets;
+
+TEST(SkeletonData, LoadsTheFixtureWithDurations) {
+    ScratchAssets assets;
+    LogCapture log;
+    auto data = loadSkeletonData("Fixture_Kid.json", "Fixture_Kid.atlas");
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_EQ(data->name, "Fixture_Kid");
+    ASSERT_EQ(data->bones.size(), 3u);
+    EXPECT_EQ(data->bones[2].parent, 1);
+    ASSERT_EQ(data->slots.size(), 3u);
+    EXPECT_EQ(data->slots[0].name, "Body"); // draw order kept
+    EXPECT_EQ(data->slots[2].setupAttachment, -1);
+    ASSERT_EQ(data->pages.size(), 1u);
+    ASSERT_NE(data->pages[0].texture, nullptr);
+    EXPECT_EQ(data->pages[0].texture->width(), 8);
+    EXPECT_TRUE(skeletonHasSlot(*data, "Hand"));
+    EXPECT_FALSE(skeletonHasSlot(*data, "Tail"));
+
+    const struct {
+        const char* name;
+        float seconds;
+    } durations[] = {{"Pose", 2.f}, {"Wave", 1.f}, {"Jump", 0.5f}, {"Fade", 1.f}, {"Still", 0.f}, {"Nope", -1.f}};
+    auto node = SkeletonNode::create(data);
+    for (const auto& d : durations) {
+        EXPECT_FLOAT_EQ(skeletonAnimationDuration(*data, d.name), d.seconds) << d.name;
+        EXPECT_FLOAT_EQ(node->getAnimationDuration(d.name), std::max(d.seconds, 0.f)) << d.name;
+    }
+}
+
+TEST(SkeletonData, ScaleAppliesToLengthsButNotToAnglesOrScales) {
+    ScratchAssets assets;
+    auto data = loadSkeletonData("Fixture_Kid.json", "Fixture_Kid.atlas", 2.f);
+    ASSERT_NE(data, nullptr);
+    auto node = SkeletonNode::create(data);
+    EXPECT_EQ(node->getSkeletonBounds(), Rect(-20, 0, 110, 80));
+    node->setAnimation(0, "Pose", false);
+    node->update(3.f); // translate (10, 0) doubled, rotate 90 and scale kept
+    Affine hip = node->getBoneTransform("hip");
+    EXPECT_NEAR(hip.tx, 40.f, 1e-4);
+    EXPECT_NEAR(hip.ty, 40.f, 1e-4);
+    EXPECT_NEAR(hip.b, 1.f, 1e-5);
+}
+
+namespace {
+
+const char* kAtlas = "Fixture_Kid.png\nsize: 8, 4\nred\n  xy: 0, 0\n  size: 4, 4\n";
+
+std::string skeletonJson(const std::string& bones, const std::string& slots, const std::string& rest = "") {
+    return R"({ "bones": [ )" + bones + R"( ], "slots": [ )" + slots + " ]" + rest + " }";
+}
+const std::string kBones = R"({ "name": "root" }, { "name": "hip", "parent": "root", "x": 1 })";
+const std::string kSlots = R"({ "name": "Body", "bone": "hip", "attachment": "body" })";
+const std::string kAttach = R"(, "attachments": { "Body": { "body": { "region": "red" } } })";
+
+struct BadCase {
+    const char* label;
+    std::string json;  // empty: the json file is not written
+    std::string atlas; // empty: the atlas file is not written
+    const char* file;  // the file the log line must name
+    const char* reason;
+};
+
+} // namespace
+
+TEST(SkeletonData, BrokenFilesLogOneLineAndGiveNothing) {
+    const std::string ok = skeletonJson(kBones, kSlots, kAttach);
+    const BadCase cases[] = {
+        {"missing json", "", kAtlas, "json", "not found"},
+        {"missing atlas", ok, "", "atlas", "not found"},
+        {"malformed json", R"({ "bones": [ { "name": "root" )", kAtlas, "json", "malformed JSON"},
+        {"json not an object", "[1, 2]", kAtlas, "json", "not a JSON object"},
+        {"no bones", R"({ "slots": [] })", kAtlas, "json", "bones"},
+        {"unknown parent", skeletonJson(R"({ "name": "root" }, { "name": "hip", "parent": "ghost" })", ""), kAtlas,
+         "json", "unknown parent bone \"ghost\""},
+        {"parent listed later",
+         skeletonJson(R"({ "name": "root" }, { "name": "a", "parent": "b" }, { "name": "b", "parent": "root" })", ""),
+         kAtlas, "json", "unknown parent bone \"b\""},
+        {"slot on unknown bone", skeletonJson(kBones, R"({ "name": "Body", "bone": "leg" })"), kAtlas, "json",
+         "unknown bone \"leg\""},
+        {"region missing from atlas",
+         skeletonJson(kBones, kSlots, R"(, "attachments": { "Body": { "body": { "region": "blue" } } })"), kAtlas,
+         "json", "no region \"blue\""},
+        {"attachment named by the atlas default", skeletonJson(kBones, kSlots, R"(, "attachments": { "Body": { "body": {} } })"),
+         kAtlas, "json", "no region \"body\""},
+        {"non-numeric bone value", skeletonJson(R"({ "name": "root", "x": "ten" })", ""), kAtlas, "json",
+         "\"x\" is not a number"},
+        {"non-numeric key time",
+         skeletonJson(kBones, "", R"(, "animations": { "A": { "bones": { "hip": { "rotate": [ { "time": "soon" } ] } } } })"),
+         kAtlas, "json", "\"time\" is not a number"},
+        {"bad colour", skeletonJson(kBones, R"({ "name": "Body", "bone": "hip", "color": "white" })"), kAtlas, "json",
+         "colour \"white\""},
+        {"setup attachment unknown", skeletonJson(kBones, kSlots), kAtlas, "json", "unknown attachment \"body\""},
+        {"non-numeric atlas value", ok, "Fixture_Kid.png\nred\n  xy: a, b\n  size: 4, 4\n", "atlas",
+         "xy of region \"red\" is not two numbers"},
+        {"atlas region without size", ok, "Fixture_Kid.png\nred\n  xy: 0, 0\n", "atlas", "has no size"},
+    };
+    int i = 0;
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchAssets assets;
+        std::string base = "Bad_" + std::to_string(i++);
+        if (!c.json.empty()) assets.write(base + ".json", c.json);
+        if (!c.atlas.empty()) assets.write(base + ".atlas", c.atlas);
+        LogCapture log;
+        std::shared_ptr<const SkeletonData> data;
+        EXPECT_NO_THROW(data = loadSkeletonData(base + ".json", base + ".atlas"));
+        EXPECT_EQ(data, nullptr);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(base + "." + c.file), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+    }
+}
+
+TEST(SkeletonData, AMissingPageStillGivesAnAnimatedSkeleton) {
+    ScratchAssets assets;
+    assets.write("NoPage.json", skeletonJson(kBones, kSlots, kAttach));
+    assets.write("NoPage.atlas", "NoPage.png\nred\n  xy: 0, 0\n  size: 4, 4\n");
+    LogCapture log;
+    auto data = loadSkeletonData("NoPage.json", "NoPage.atlas");
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("NoPage.png"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(data->pages[0].texture, nullptr);
+    auto node = SkeletonNode::create(data);
+    EXPECT_EQ(node->getSkeletonBounds().size, Size(4, 4)); // still hit-testable
+}
+
+TEST(SkeletonAtlas, ParsesPagesRegionsAndIgnoresUnknownKeys) {
+    const std::string text = "\r\none.png\r\nsize: 64, 32\r\nformat: RGBA8888\r\na\r\n  xy: 1, 2\r\n  size: 3, 4\r\n"
+                             "  note: ignored\r\n\r\ntwo.png\r\nb\r\n  size: 5, 6\r\n";
+    SkeletonAtlas atlas;
+    std::string error;
+    ASSERT_TRUE(SkeletonAtlas::parse(text, atlas, error)) << error;
+    ASSERT_EQ(atlas.pages, (std::vector<std::string>{"one.png", "two.png"}));
+    ASSERT_EQ(atlas.regions.size(), 2u);
+    EXPECT_EQ(atlas.regions["a"].page, 0);
+    EXPECT_EQ(atlas.regions["a"].source, Rect(1, 2, 3, 4));
+    EXPECT_EQ(atlas.regions["b"].page, 1);
+    EXPECT_EQ(atlas.regions["b"].source, Rect(0, 0, 5, 6));
+
+    EXPECT_FALSE(SkeletonAtlas::parse("one.png\na\n  size: 4, 4\na\n  size: 4, 4\n", atlas, error));
+    EXPECT_NE(error.find("line 4"), std::string::npos) << error;
+}
