@@ -1,6 +1,7 @@
 #include "engine/audio/AudioEngine.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/core/Math.hpp"
 #include "engine/platform/Files.hpp"
 
 #include <SDL.h>

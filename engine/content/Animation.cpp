@@ -15,7 +15,8 @@ namespace {
 class FrameAnimation : public IntervalAction {
 public:
     explicit FrameAnimation(const FrameAnimationDef& def)
-        : IntervalAction(float(def.frames.size()) * std::max(0.f, def.delayPerUnit) * float(std::max(1u, def.loops))),
+        : IntervalAction(float(def.frames.size()) * std::max(0.f, def.delayPerUnit) *
+                         float(std::max(1u, def.loops))),
           m_def(def) {
         m_def.loops = std::max(1u, m_def.loops);
     }
@@ -66,7 +67,8 @@ private:
     void restore() {
         if (!m_sprite || m_restored) return;
         m_restored = true;
-        if (!m_originalName.empty() && Director::get().getTextureCache().get(m_originalName) == m_originalTexture)
+        if (!m_originalName.empty() &&
+            Director::get().getTextureCache().get(m_originalName) == m_originalTexture)
             m_sprite->setTexture(m_originalName);
         else if (m_originalTexture)
             m_sprite->setTexture(m_originalTexture);
@@ -88,7 +90,9 @@ private:
 
 namespace act {
 
-IntervalPtr animate(const FrameAnimationDef& def) { return std::make_shared<FrameAnimation>(def); }
+IntervalPtr animate(const FrameAnimationDef& def) {
+    return std::make_shared<FrameAnimation>(def);
+}
 
 IntervalPtr animateReverse(const FrameAnimationDef& def) {
     FrameAnimationDef rev = def;

@@ -8,8 +8,8 @@
 namespace eng {
 
 struct FrameAnimationDef {
-    std::vector<std::string> frames;   // image files, in order
-    float delayPerUnit = 0.1f;         // seconds per frame
+    std::vector<std::string> frames; // image files, in order
+    float delayPerUnit = 0.1f;       // seconds per frame
     unsigned loops = 1;
     bool restoreOriginalFrame = false;
 };

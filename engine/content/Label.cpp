@@ -133,7 +133,8 @@ bool renderCoverage(TTF_Font* font, const std::string& text, int outline, Covera
     out.a.resize(size_t(out.w) * size_t(out.h));
     SDL_LockSurface(conv);
     for (int y = 0; y < out.h; ++y) {
-        auto row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
+        auto row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
         for (int x = 0; x < out.w; ++x) out.a[size_t(y) * out.w + x] = uint8_t(row[x] >> 24);
     }
     SDL_UnlockSurface(conv);
@@ -167,7 +168,9 @@ struct Premul {
     }
 };
 
-uint8_t toByte(float v) { return uint8_t(std::lround(clampf(v, 0.f, 1.f) * 255.f)); }
+uint8_t toByte(float v) {
+    return uint8_t(std::lround(clampf(v, 0.f, 1.f) * 255.f));
+}
 
 } // namespace
 
@@ -243,7 +246,8 @@ void Label::rebuild() {
     const int lineSkip = std::max(1, TTF_FontLineSkip(font));
     int widest = 0;
     std::vector<int> widths;
-    for (const auto& l : lines) widths.push_back(textWidth(font, l)), widest = std::max(widest, widths.back());
+    for (const auto& l : lines)
+        widths.push_back(textWidth(font, l)), widest = std::max(widest, widths.back());
     const int textW = lines.empty() ? 0 : widest + 2 * outline;
     const int textH = lines.empty() ? 0 : int(lines.size()) * lineSkip + 2 * outline;
     const float cw = box.width > 0.f ? box.width : float(textW);
@@ -253,14 +257,18 @@ void Label::rebuild() {
 
     // Layout in content space, y down from the top of the box.
     int top = 0;
-    if (m_def.vAlign == TextVAlign::Center) top = int(std::floor((ch - textH) * 0.5f));
-    else if (m_def.vAlign == TextVAlign::Bottom) top = int(std::floor(ch - textH));
+    if (m_def.vAlign == TextVAlign::Center)
+        top = int(std::floor((ch - textH) * 0.5f));
+    else if (m_def.vAlign == TextVAlign::Bottom)
+        top = int(std::floor(ch - textH));
 
     std::vector<Coverage> fills, outlines;
     for (size_t i = 0; i < lines.size(); ++i) {
         int x = outline;
-        if (m_def.hAlign == TextHAlign::Center) x = int(std::floor((cw - widths[i]) * 0.5f));
-        else if (m_def.hAlign == TextHAlign::Right) x = int(std::floor(cw - outline - widths[i]));
+        if (m_def.hAlign == TextHAlign::Center)
+            x = int(std::floor((cw - widths[i]) * 0.5f));
+        else if (m_def.hAlign == TextHAlign::Right)
+            x = int(std::floor(cw - outline - widths[i]));
         const int y = top + outline + int(i) * lineSkip;
         Coverage fill;
         if (!renderCoverage(font, lines[i], 0, fill)) continue;

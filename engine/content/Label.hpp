@@ -12,15 +12,15 @@ struct LabelDef {
     std::string fontFile = "ARLRDBD.ttf";
     float fontSize = 32.f;
     Color3B color = Color3B::WHITE;
-    int outlineWidth = 0;                 // 0 = no outline
+    int outlineWidth = 0; // 0 = no outline
     Color4B outlineColor = Color4B::BLACK;
     bool shadow = false;
     Color4B shadowColor = {0, 0, 0, 128};
     Vec2 shadowOffset = {2.f, -2.f};
-    Size boxSize;                         // (0, 0): fit the text
+    Size boxSize; // (0, 0): fit the text
     TextHAlign hAlign = TextHAlign::Center;
     TextVAlign vAlign = TextVAlign::Center;
-    bool wordWrap = true;                 // wraps at boxSize.width when set
+    bool wordWrap = true; // wraps at boxSize.width when set
 };
 
 class Label : public Sprite {
@@ -48,7 +48,7 @@ public:
 private:
     void rebuild();
     LabelDef m_def;
-    Vec2 m_inkOrigin;   // bottom-left of the picture in content space
+    Vec2 m_inkOrigin; // bottom-left of the picture in content space
 };
 
 } // namespace eng

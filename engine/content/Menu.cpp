@@ -96,12 +96,16 @@ void MenuItemImage::activate() {
 
 Menu::Menu() = default;
 
-std::shared_ptr<Menu> Menu::create() { return std::make_shared<Menu>(); }
+std::shared_ptr<Menu> Menu::create() {
+    return std::make_shared<Menu>();
+}
 
 void Menu::addItem(const std::shared_ptr<MenuItemImage>& item, int z, int tag) {
     if (!item) return;
-    if (tag == kInvalidTag) addChild(item, z);
-    else addChild(item, z, tag);
+    if (tag == kInvalidTag)
+        addChild(item, z);
+    else
+        addChild(item, z, tag);
 }
 
 void Menu::setEnabled(bool e) {
@@ -166,8 +170,10 @@ void Menu::onEnter() {
         if (!item) return;
         // The picture follows the finger in and out of the pressed item.
         bool inside = m_enabled && item->isEnabled() && itemAt(t->getLocation()) == item.get();
-        if (inside && !item->isSelected()) item->selected();
-        else if (!inside && item->isSelected()) item->unselected();
+        if (inside && !item->isSelected())
+            item->selected();
+        else if (!inside && item->isSelected())
+            item->unselected();
     };
     listener->onTouchEnded = [this](Touch* t) {
         auto keep = shared_from_this();

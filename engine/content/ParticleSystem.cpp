@@ -118,8 +118,8 @@ bool decodeBase64(const std::string& in, std::string& out) {
 bool isCompressed(const std::string& bytes) {
     if (bytes.size() < 2) return false;
     auto b0 = uint8_t(bytes[0]), b1 = uint8_t(bytes[1]);
-    if (b0 == 0x1f && b1 == 0x8b) return true;                    // gzip
-    return (b0 & 0x0f) == 8 && ((b0 << 8) | b1) % 31 == 0;         // zlib
+    if (b0 == 0x1f && b1 == 0x8b) return true;             // gzip
+    return (b0 & 0x0f) == 8 && ((b0 << 8) | b1) % 31 == 0; // zlib
 }
 
 // Empty string and a reason on failure.
@@ -195,17 +195,38 @@ Texture::Ptr snowFlake() {
 // textures are premultiplied already.
 bool blendFactor(int gl, bool source, BlendFactor& out) {
     switch (gl) {
-    case 0: out = BlendFactor::Zero; return true;
-    case 1: out = BlendFactor::One; return true;
-    case 768: out = BlendFactor::SrcColor; return true;
-    case 769: out = BlendFactor::OneMinusSrcColor; return true;
-    case 770: out = source ? BlendFactor::One : BlendFactor::SrcAlpha; return true;
-    case 771: out = BlendFactor::OneMinusSrcAlpha; return true;
-    case 772: out = BlendFactor::DstAlpha; return true;
-    case 773: out = BlendFactor::OneMinusDstAlpha; return true;
-    case 774: out = BlendFactor::DstColor; return true;
-    case 775: out = BlendFactor::OneMinusDstColor; return true;
-    default: return false;
+    case 0:
+        out = BlendFactor::Zero;
+        return true;
+    case 1:
+        out = BlendFactor::One;
+        return true;
+    case 768:
+        out = BlendFactor::SrcColor;
+        return true;
+    case 769:
+        out = BlendFactor::OneMinusSrcColor;
+        return true;
+    case 770:
+        out = source ? BlendFactor::One : BlendFactor::SrcAlpha;
+        return true;
+    case 771:
+        out = BlendFactor::OneMinusSrcAlpha;
+        return true;
+    case 772:
+        out = BlendFactor::DstAlpha;
+        return true;
+    case 773:
+        out = BlendFactor::OneMinusDstAlpha;
+        return true;
+    case 774:
+        out = BlendFactor::DstColor;
+        return true;
+    case 775:
+        out = BlendFactor::OneMinusDstColor;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -235,9 +256,12 @@ std::string readDictionary(const std::string& xml, KeyValues& out) {
         // Values are built first and moved in: GCC 12 misreads assigning a
         // char pointer here (a false -Wrestrict).
         std::string value;
-        if (kind == "true") value = std::string(1, '1');
-        else if (kind == "false") value = std::string(1, '0');
-        else if (kind == "real" || kind == "integer" || kind == "string") value = std::string(v.child_value());
+        if (kind == "true")
+            value = std::string(1, '1');
+        else if (kind == "false")
+            value = std::string(1, '0');
+        else if (kind == "real" || kind == "integer" || kind == "string")
+            value = std::string(v.child_value());
         out[key] = std::move(value); // arrays, nested dicts, dates: kept empty, not used by us
         n = v;
     }
@@ -318,13 +342,14 @@ bool ParticleSystem::parsePlist(const std::string& xmlText, const std::string& n
 
     if (maxParticles < 0.f) maxParticles = 0.f;
     if (maxParticles > float(kParticleCap)) {
-        logWarning("particle file \"" + nameForLog + "\": maxParticles " + std::to_string(long(maxParticles)) +
-                   " capped at " + std::to_string(kParticleCap));
+        logWarning("particle file \"" + nameForLog + "\": maxParticles " +
+                   std::to_string(long(maxParticles)) + " capped at " + std::to_string(kParticleCap));
         maxParticles = float(kParticleCap);
     }
     def.maxParticles = int(maxParticles);
     if (def.life < 0.f) def.life = 0.f;
-    if (!hasRate || def.emissionRate < 0.f) def.emissionRate = def.life > 0.f ? def.maxParticles / def.life : 0.f;
+    if (!hasRate || def.emissionRate < 0.f)
+        def.emissionRate = def.life > 0.f ? def.maxParticles / def.life : 0.f;
 
     // Additive pairs come first: with premultiplied textures they are the
     // same picture whether the source factor was One or SrcAlpha.
@@ -338,14 +363,14 @@ bool ParticleSystem::parsePlist(const std::string& xmlText, const std::string& n
         if (blendFactor(src, true, b.src) && blendFactor(dst, false, b.dst)) {
             def.blend = b;
         } else {
-            logWarning("particle file \"" + nameForLog + "\": unknown blend pair " + std::to_string(src) + "/" +
-                       std::to_string(dst) + ", drawing it normally");
+            logWarning("particle file \"" + nameForLog + "\": unknown blend pair " + std::to_string(src) +
+                       "/" + std::to_string(dst) + ", drawing it normally");
             def.blend = BlendFunc::PREMULTIPLIED;
         }
     }
     if (int(emitterType) != 0) {
-        logOnce(LogKind::Warning,
-                "particle file \"" + nameForLog + "\": radius emitters are not supported, using gravity mode");
+        logOnce(LogKind::Warning, "particle file \"" + nameForLog +
+                                      "\": radius emitters are not supported, using gravity mode");
     }
 
     if (auto it = kv.find("textureFileName"); it != kv.end()) def.textureFile = it->second;
@@ -366,14 +391,13 @@ bool ParticleSystem::parsePlist(const std::string& xmlText, const std::string& n
                 bytes = inflateBytes(bytes, reason);
             }
             if (reason.empty()) {
+                // loadMemory names the file and the reason itself when it fails.
                 Image img = Image::loadMemory(bytes.data(), bytes.size(), nameForLog + " textureImageData");
                 if (!img.empty()) def.texture = Texture::fromImage(std::move(img), def.textureFile);
-                else reason = "textureImageData is not a readable image";
-            }
-            if (!def.texture) {
+            } else {
                 logWarning("particle file \"" + nameForLog + "\": " + reason + ", using a plain dot");
-                def.texture = softDot();
             }
+            if (!def.texture) def.texture = softDot();
         }
     }
 
@@ -383,7 +407,9 @@ bool ParticleSystem::parsePlist(const std::string& xmlText, const std::string& n
 
 // --- creation --------------------------------------------------------------------
 
-ParticleSystem::ParticleSystem() { m_rng.seed(nextSeed()); }
+ParticleSystem::ParticleSystem() {
+    m_rng.seed(nextSeed());
+}
 
 std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {
     auto ps = std::make_shared<ParticleSystem>();

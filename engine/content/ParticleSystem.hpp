@@ -10,21 +10,21 @@ namespace eng {
 
 struct ParticleDef {
     int maxParticles = 100;
-    float duration = -1.f;        // seconds of emission, -1 = for ever
-    float emissionRate = 10.f;    // particles per second (0: maxParticles / life)
+    float duration = -1.f;     // seconds of emission, -1 = for ever
+    float emissionRate = 10.f; // particles per second (0: maxParticles / life)
     float life = 1.f, lifeVar = 0.f;
-    float angle = 90.f, angleVar = 0.f;      // degrees, counter-clockwise from +x
+    float angle = 90.f, angleVar = 0.f; // degrees, counter-clockwise from +x
     float speed = 100.f, speedVar = 0.f;
     Vec2 gravity;
-    Vec2 sourcePosVar;            // emission area half-extent
+    Vec2 sourcePosVar; // emission area half-extent
     float radialAccel = 0.f, radialAccelVar = 0.f;
     float tangentialAccel = 0.f, tangentialAccelVar = 0.f;
-    float startSize = 16.f, startSizeVar = 0.f, endSize = -1.f, endSizeVar = 0.f;  // -1: same as start
+    float startSize = 16.f, startSizeVar = 0.f, endSize = -1.f, endSizeVar = 0.f; // -1: same as start
     float startSpin = 0.f, startSpinVar = 0.f, endSpin = 0.f, endSpinVar = 0.f;
     Color4F startColor, startColorVar{0, 0, 0, 0}, endColor, endColorVar{0, 0, 0, 0};
     BlendFunc blend = BlendFunc::PREMULTIPLIED;
-    std::string textureFile;      // found through the search path
-    Texture::Ptr texture;         // or given directly (inline image data)
+    std::string textureFile; // found through the search path
+    Texture::Ptr texture;    // or given directly (inline image data)
 };
 
 class ParticleSystem : public Node {
@@ -41,11 +41,11 @@ public:
 
     static bool parsePlist(const std::string& xmlText, const std::string& nameForLog, ParticleDef& out);
 
-    void stopSystem();     // stops emitting; live particles fade out
-    void resetSystem();    // clears and starts emitting again
+    void stopSystem();  // stops emitting; live particles fade out
+    void resetSystem(); // clears and starts emitting again
     bool isActive() const { return m_active; }
     size_t getParticleCount() const { return m_particles.size(); }
-    bool isEmpty() const { return m_empty; }   // made from a bad file
+    bool isEmpty() const { return m_empty; } // made from a bad file
     // Removes itself when it has stopped and no particle is left.
     void setAutoRemoveOnFinish(bool r) { m_autoRemove = r; }
 

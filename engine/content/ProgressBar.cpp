@@ -6,7 +6,9 @@
 
 namespace eng {
 
-ProgressBar::ProgressBar() { setAnchorPoint({0.5f, 0.5f}); }
+ProgressBar::ProgressBar() {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 std::shared_ptr<ProgressBar> ProgressBar::create(const std::shared_ptr<Sprite>& sprite) {
     auto bar = std::make_shared<ProgressBar>();
@@ -15,14 +17,17 @@ std::shared_ptr<ProgressBar> ProgressBar::create(const std::shared_ptr<Sprite>& 
     return bar;
 }
 
-void ProgressBar::setPercentage(float p) { m_percentage = clampf(p, 0.f, 100.f); }
+void ProgressBar::setPercentage(float p) {
+    m_percentage = clampf(p, 0.f, 100.f);
+}
 
 void ProgressBar::draw(Renderer& renderer, const Affine& toTarget, const DrawState& state) {
     if (!m_sprite || m_percentage <= 0.f) return;
     Texture::Ptr tex = m_sprite->getTexture();
     const Rect src = m_sprite->getTextureRect();
     const Size size = m_sprite->getContentSize();
-    if (!tex || src.size.width <= 0.f || src.size.height <= 0.f || size.width <= 0.f || size.height <= 0.f) return;
+    if (!tex || src.size.width <= 0.f || src.size.height <= 0.f || size.width <= 0.f || size.height <= 0.f)
+        return;
 
     // Along each axis the shown part is (1 - rate) + rate × fraction of the
     // whole, centred on the midpoint and pushed back inside the picture.
@@ -63,7 +68,8 @@ void ProgressBar::draw(Renderer& renderer, const Affine& toTarget, const DrawSta
 
     QuadStyle style;
     const Color3B a = getColor(), b = m_sprite->getColor();
-    style.tint = {uint8_t(a.r * b.r / 255 * state.color.r / 255), uint8_t(a.g * b.g / 255 * state.color.g / 255),
+    style.tint = {uint8_t(a.r * b.r / 255 * state.color.r / 255),
+                  uint8_t(a.g * b.g / 255 * state.color.g / 255),
                   uint8_t(a.b * b.b / 255 * state.color.b / 255)};
     style.opacity = state.opacity * (getOpacity() / 255.f) * (m_sprite->getOpacity() / 255.f);
     style.blend = m_sprite->getBlendFunc();
@@ -90,7 +96,9 @@ public:
         m_bar = nullptr;
         IntervalAction::stop();
     }
-    Ptr clone() const override { return std::make_shared<ProgressAction>(m_duration, m_fromCurrent, m_from, m_to); }
+    Ptr clone() const override {
+        return std::make_shared<ProgressAction>(m_duration, m_fromCurrent, m_from, m_to);
+    }
 
 private:
     bool m_fromCurrent;
@@ -101,7 +109,9 @@ private:
 } // namespace
 
 namespace act {
-IntervalPtr progressTo(float d, float to) { return std::make_shared<ProgressAction>(d, true, 0.f, to); }
+IntervalPtr progressTo(float d, float to) {
+    return std::make_shared<ProgressAction>(d, true, 0.f, to);
+}
 IntervalPtr progressFromTo(float d, float from, float to) {
     return std::make_shared<ProgressAction>(d, false, from, to);
 }

@@ -18,7 +18,7 @@ public:
     Vec2 getMidpoint() const { return m_midpoint; }
     void setBarChangeRate(Vec2 r) { m_rate = r; }
     Vec2 getBarChangeRate() const { return m_rate; }
-    void setPercentage(float p);   // 0..100
+    void setPercentage(float p); // 0..100
     float getPercentage() const { return m_percentage; }
     Sprite* getSprite() const { return m_sprite.get(); }
 

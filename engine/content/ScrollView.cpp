@@ -11,10 +11,10 @@ namespace eng {
 
 namespace {
 
-constexpr float kMaxGlideSpeed = 4000.f;   // points per second
+constexpr float kMaxGlideSpeed = 4000.f; // points per second
 constexpr float kMinGlideSpeed = 30.f;
-constexpr float kGlideDecay = 4.f;         // per second, exponential
-constexpr float kFlickWindow = 0.1f;       // a finger resting longer than this does not flick
+constexpr float kGlideDecay = 4.f;   // per second, exponential
+constexpr float kFlickWindow = 0.1f; // a finger resting longer than this does not flick
 
 bool shownOnScreen(const Node* n) {
     for (; n; n = n->getParent())
@@ -22,11 +22,15 @@ bool shownOnScreen(const Node* n) {
     return true;
 }
 
-uint64_t currentFrame() { return Director::exists() ? Director::get().getFrameCount() : 0; }
+uint64_t currentFrame() {
+    return Director::exists() ? Director::get().getFrameCount() : 0;
+}
 
 } // namespace
 
-ScrollView::ScrollView() : m_inner(Node::create()) { addChild(m_inner); }
+ScrollView::ScrollView() : m_inner(Node::create()) {
+    addChild(m_inner);
+}
 
 std::shared_ptr<ScrollView> ScrollView::create(Size viewSize) {
     auto sv = std::make_shared<ScrollView>();
@@ -46,13 +50,17 @@ void ScrollView::setInnerContainerSize(Size s) {
     applyOffset(getOffsetX());
 }
 
-Size ScrollView::getInnerContainerSize() const { return m_inner->getContentSize(); }
+Size ScrollView::getInnerContainerSize() const {
+    return m_inner->getContentSize();
+}
 
 float ScrollView::minOffset() const {
     return std::min(0.f, m_viewSize.width - m_inner->getContentSize().width);
 }
 
-float ScrollView::getOffsetX() const { return m_inner->getPositionX(); }
+float ScrollView::getOffsetX() const {
+    return m_inner->getPositionX();
+}
 
 void ScrollView::applyOffset(float x) {
     x = clampf(x, minOffset(), 0.f);
@@ -74,9 +82,13 @@ void ScrollView::setOffsetX(float x) {
     applyOffset(x);
 }
 
-void ScrollView::jumpToRight() { setOffsetX(minOffset()); }
+void ScrollView::jumpToRight() {
+    setOffsetX(minOffset());
+}
 
-void ScrollView::jumpToLeft() { setOffsetX(0.f); }
+void ScrollView::jumpToLeft() {
+    setOffsetX(0.f);
+}
 
 void ScrollView::jumpToPercentHorizontal(float percent) {
     setOffsetX(minOffset() * clampf(percent, 0.f, 100.f) / 100.f);

@@ -29,7 +29,7 @@ public:
 
     // Inner x offset (0 = left end, negative scrolls right).
     float getOffsetX() const;
-    void setOffsetX(float x);   // clamped to the valid range
+    void setOffsetX(float x); // clamped to the valid range
     void jumpToRight();
     void jumpToLeft();
     // 0 % is the left end, 100 % the right end.
@@ -62,9 +62,9 @@ private:
     // Flick glide: velocity in points per second, and the finger's recent speed.
     bool m_inertia = true;
     float m_velocity = 0.f;
-    float m_dragMoved = 0.f;   // offset change since the last frame
-    float m_dragSpeed = 0.f;   // smoothed, points per second
-    float m_sinceMove = 0.f;   // seconds since the finger last moved the content
+    float m_dragMoved = 0.f; // offset change since the last frame
+    float m_dragSpeed = 0.f; // smoothed, points per second
+    float m_sinceMove = 0.f; // seconds since the finger last moved the content
     bool m_listenerAdded = false;
 };
 

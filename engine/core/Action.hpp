@@ -44,12 +44,12 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     float getDuration() const override { return m_duration; }
-    float getElapsed() const { return m_elapsed; }
+    float getElapsed() const { return float(m_elapsed); }
     virtual void update(float t) = 0;
 
 protected:
     float m_duration;
-    float m_elapsed = 0.f;
+    double m_elapsed = 0; // double: long actions summed from 1/60 s frames stay exact
     bool m_firstTick = true;
 };
 using IntervalPtr = std::shared_ptr<IntervalAction>;

@@ -4,6 +4,7 @@
 // the frame fires as often as its interval elapsed.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -50,6 +50,8 @@ void HeadlessHost::step(float seconds) {
 }
 
 void HeadlessHost::touchDown(Vec2 p) {
+    // A game in the background gets no input, and none is saved up for later.
+    if (m_background) return;
     Director& d = Director::get();
     if (m_touchDown) d.queueTouch(TouchPhase::Ended, 0, m_touch);
     d.queueTouch(TouchPhase::Began, 0, p);
@@ -58,13 +60,13 @@ void HeadlessHost::touchDown(Vec2 p) {
 }
 
 void HeadlessHost::touchMove(Vec2 p) {
-    if (!m_touchDown) return;
+    if (!m_touchDown || m_background) return;
     Director::get().queueTouch(TouchPhase::Moved, 0, p);
     m_touch = p;
 }
 
 void HeadlessHost::touchUp(Vec2 p) {
-    if (!m_touchDown) return;
+    if (!m_touchDown || m_background) return;
     Director::get().queueTouch(TouchPhase::Ended, 0, p);
     m_touchDown = false;
     m_touch = p;
@@ -93,8 +95,10 @@ void HeadlessHost::drag(Vec2 from, Vec2 to, float seconds) {
 
 void HeadlessHost::backKey() {
     Director& d = Director::get();
-    d.queueKey(KeyCode::Back, true);
-    d.queueKey(KeyCode::Back, false);
+    if (!m_background) {
+        d.queueKey(KeyCode::Back, true);
+        d.queueKey(KeyCode::Back, false);
+    }
     frame();
 }
 
@@ -110,6 +114,9 @@ const Image& HeadlessHost::screenshot() {
 
 void HeadlessHost::enterBackground() {
     if (m_background || !m_app) return;
+    // A finger on the glass when the game leaves is cancelled, not left hanging.
+    if (m_touchDown) Director::get().queueTouch(TouchPhase::Cancelled, 0, m_touch);
+    m_touchDown = false;
     m_background = true;
     m_app->applicationDidEnterBackground();
     Director::get().stopAnimation();

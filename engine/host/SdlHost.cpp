@@ -153,15 +153,16 @@ private:
     // Fingers get ids 1, 2, ...; 0 is the mouse.
     int fingerId(SDL_FingerID f, bool create) {
         auto it = m_fingers.find(f);
-        if (it != m_fingers.end()) return it->second;
+        if (it != m_fingers.end()) return it->second.id;
         if (!create) return -1;
         int id = 1;
-        for (bool taken = true; taken; ++id) {
-            taken = false;
-            for (auto& [k, v] : m_fingers) taken = taken || v == id;
+        for (;;) {
+            bool taken = false;
+            for (auto& [k, finger] : m_fingers) taken = taken || finger.id == id;
             if (!taken) break;
+            ++id;
         }
-        m_fingers[f] = id;
+        m_fingers[f] = Finger{id, {}};
         return id;
     }
 
@@ -169,7 +170,7 @@ private:
     void cancelTouches() {
         Director& d = Director::get();
         if (m_mouseDown) d.queueTouch(TouchPhase::Cancelled, 0, m_mouseAt);
-        for (auto& [f, id] : m_fingers) d.queueTouch(TouchPhase::Cancelled, id, m_mouseAt);
+        for (auto& [f, finger] : m_fingers) d.queueTouch(TouchPhase::Cancelled, finger.id, finger.at);
         m_mouseDown = false;
         m_fingers.clear();
     }
@@ -241,6 +242,7 @@ private:
                                                         : TouchPhase::Moved;
             touch(phase, id, wx, wy);
             if (e.type == SDL_FINGERUP) m_fingers.erase(e.tfinger.fingerId);
+            else m_fingers[e.tfinger.fingerId].at = design(wx, wy);
             break;
         }
         case SDL_KEYDOWN:
@@ -267,7 +269,11 @@ private:
     bool m_mouseDown = false;
     Vec2 m_mouseAt;
     int m_winW = 1, m_winH = 1;
-    std::map<SDL_FingerID, int> m_fingers;
+    struct Finger {
+        int id;
+        Vec2 at;
+    };
+    std::map<SDL_FingerID, Finger> m_fingers;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace eng {
 
@@ -20,6 +21,9 @@ public:
 
 private:
     std::unordered_map<std::string, Texture::Ptr> m_textures;
+    // Files that exist but could not be read; asked again only after a purge,
+    // so a broken picture logs once instead of every time a sprite wants it.
+    std::unordered_set<std::string> m_failed;
 };
 
 } // namespace eng

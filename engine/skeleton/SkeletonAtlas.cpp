@@ -33,7 +33,7 @@ bool parsePair(const std::string& value, float& a, float& b) {
 bool SkeletonAtlas::parse(const std::string& text, SkeletonAtlas& out, std::string& error) {
     out = SkeletonAtlas();
     bool pageOpen = false;
-    std::string region;     // region being read, "" between regions
+    std::string region; // region being read, "" between regions
     bool regionHasSize = false;
     int lineNo = 0;
 
@@ -61,7 +61,8 @@ bool SkeletonAtlas::parse(const std::string& text, SkeletonAtlas& out, std::stri
             continue;
         }
         if (!pageOpen) {
-            if (line.find(':') != std::string::npos) return fail("expected a page image name, got \"" + line + "\"");
+            if (line.find(':') != std::string::npos)
+                return fail("expected a page image name, got \"" + line + "\"");
             out.pages.push_back(line);
             pageOpen = true;
             continue;
@@ -80,7 +81,8 @@ bool SkeletonAtlas::parse(const std::string& text, SkeletonAtlas& out, std::stri
         float a = 0.f, b = 0.f;
         if (region.empty()) {
             // Page keys: only "size" is checked; the image itself gives the real size.
-            if (key == "size" && !parsePair(value, a, b)) return fail("page size \"" + value + "\" is not two numbers");
+            if (key == "size" && !parsePair(value, a, b))
+                return fail("page size \"" + value + "\" is not two numbers");
             continue;
         }
         if (key != "xy" && key != "size") continue; // unknown keys are comments

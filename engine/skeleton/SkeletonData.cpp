@@ -23,7 +23,9 @@ struct LoadError {
     std::string reason;
 };
 
-[[noreturn]] void fail(const std::string& why) { throw LoadError{why}; }
+[[noreturn]] void fail(const std::string& why) {
+    throw LoadError{why};
+}
 
 const json& member(const json& obj, const char* key) {
     static const json kNull;
@@ -82,7 +84,9 @@ Color4F colorMember(const json& obj, const char* key, const std::string& where) 
     return s.empty() ? Color4F{} : parseColor(s, where);
 }
 
-Affine rotationCCW(float degrees) { return Affine::rotationCW(-degrees); }
+Affine rotationCCW(float degrees) {
+    return Affine::rotationCW(-degrees);
+}
 
 std::string stem(const std::string& file) {
     size_t slash = file.find_last_of('/');
@@ -129,7 +133,8 @@ void readBones(const json& root, SkeletonData& data, float scale) {
         std::string parent = text(b, "parent", where, false);
         if (!parent.empty()) {
             bone.parent = data.findBone(parent);
-            if (bone.parent < 0) fail(where + ": unknown parent bone \"" + parent + "\" (parents come first)");
+            if (bone.parent < 0)
+                fail(where + ": unknown parent bone \"" + parent + "\" (parents come first)");
         }
         bone.x = number(b, "x", 0.f, where) * scale;
         bone.y = number(b, "y", 0.f, where) * scale;
@@ -174,7 +179,8 @@ void readAttachments(const json& root, SkeletonData& data, const SkeletonAtlas& 
             std::string regionName = text(*at, "region", where, false);
             if (regionName.empty()) regionName = at.key();
             auto region = atlas.regions.find(regionName);
-            if (region == atlas.regions.end()) fail(where + ": the atlas has no region \"" + regionName + "\"");
+            if (region == atlas.regions.end())
+                fail(where + ": the atlas has no region \"" + regionName + "\"");
 
             SkeletonAttachmentData a;
             a.name = at.key();
@@ -227,7 +233,9 @@ SkeletonTimeline readTimeline(const json& keys, SkeletonTimelineKind kind, int t
         else if (!curve.empty() && curve != "linear")
             fail(where + ": unknown curve \"" + curve + "\"");
         switch (kind) {
-        case SkeletonTimelineKind::Rotate: key.v[0] = number(k, "angle", 0.f, where); break;
+        case SkeletonTimelineKind::Rotate:
+            key.v[0] = number(k, "angle", 0.f, where);
+            break;
         case SkeletonTimelineKind::Translate:
             key.v[0] = number(k, "x", 0.f, where) * scale;
             key.v[1] = number(k, "y", 0.f, where) * scale;
@@ -285,7 +293,8 @@ void readAnimations(const json& root, SkeletonData& data, float scale) {
                                                where + " color of slot \"" + s.key() + "\"");
             if (!tl.keys.empty()) anim.timelines.push_back(std::move(tl));
         }
-        for (const SkeletonTimeline& tl : anim.timelines) anim.duration = std::max(anim.duration, tl.keys.back().time);
+        for (const SkeletonTimeline& tl : anim.timelines)
+            anim.duration = std::max(anim.duration, tl.keys.back().time);
         data.animationIndex[anim.name] = int(data.animations.size());
         data.animations.push_back(std::move(anim));
     }
@@ -306,8 +315,8 @@ bool readAsset(const std::string& file, std::string& out) {
 
 } // namespace
 
-std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile, const std::string& atlasFile,
-                                                     float scale) {
+std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile,
+                                                     const std::string& atlasFile, float scale) {
     if (!std::isfinite(scale) || scale <= 0.f) {
         logError("skeleton \"" + jsonFile + "\": scale " + std::to_string(scale) + " is not positive");
         return nullptr;
@@ -363,9 +372,9 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile
             if (a.source.getMinX() >= 0 && a.source.getMinY() >= 0 && a.source.getMaxX() <= page.getMaxX() &&
                 a.source.getMaxY() <= page.getMaxY())
                 continue;
-            logOnce(LogKind::Warning, "skeleton atlas \"" + atlasFile + "\": a region of attachment \"" + a.name +
-                                          "\" lies outside its page \"" + data->pages[size_t(a.page)].imageFile +
-                                          "\"; it is not drawn");
+            logOnce(LogKind::Warning, "skeleton atlas \"" + atlasFile + "\": a region of attachment \"" +
+                                          a.name + "\" lies outside its page \"" +
+                                          data->pages[size_t(a.page)].imageFile + "\"; it is not drawn");
             a.page = -1;
         }
     }
@@ -377,6 +386,8 @@ float skeletonAnimationDuration(const SkeletonData& data, const std::string& ani
     return i < 0 ? -1.f : data.animations[size_t(i)].duration;
 }
 
-bool skeletonHasSlot(const SkeletonData& data, const std::string& slot) { return data.findSlot(slot) >= 0; }
+bool skeletonHasSlot(const SkeletonData& data, const std::string& slot) {
+    return data.findSlot(slot) >= 0;
+}
 
 } // namespace eng

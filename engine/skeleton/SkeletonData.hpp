@@ -26,10 +26,10 @@ struct SkeletonAtlasPage {
 // A region attachment, reduced to what drawing and bounds need.
 struct SkeletonAttachmentData {
     std::string name;
-    int page = 0;           // -1 when the region does not fit its page (not drawn)
-    Rect source;            // page pixels, top-left origin
-    Affine regionToBone;    // maps the region's pixel quad (0..w, 0..h, y up) into bone space
-    Vec2 corners[4];        // that quad's corners in bone space
+    int page = 0;        // -1 when the region does not fit its page (not drawn)
+    Rect source;         // page pixels, top-left origin
+    Affine regionToBone; // maps the region's pixel quad (0..w, 0..h, y up) into bone space
+    Vec2 corners[4];     // that quad's corners in bone space
 };
 
 struct SkeletonSlotData {
@@ -50,7 +50,7 @@ struct SkeletonKey {
 
 struct SkeletonTimeline {
     SkeletonTimelineKind kind = SkeletonTimelineKind::Rotate;
-    int target = 0; // bone index, or slot index for colour
+    int target = 0;                // bone index, or slot index for colour
     std::vector<SkeletonKey> keys; // sorted by time, never empty
 };
 
@@ -61,7 +61,7 @@ struct SkeletonAnimationData {
 };
 
 struct SkeletonData {
-    std::string name;      // "skeleton.name", or the json file's stem
+    std::string name; // "skeleton.name", or the json file's stem
     std::string jsonFile;
     std::string atlasFile;
     float width = 0.f, height = 0.f;

@@ -15,8 +15,9 @@ struct SkeletonNode::Track {
     struct Entry {
         int animation = 0;
         bool loop = false;
-        float startAt = 0.f; // on the previous entry's clock
-        float time = 0.f;
+        // Doubles, so that long runs summed from 1/60 s frames hand over on time.
+        double startAt = 0; // on the previous entry's clock
+        double time = 0;
     };
     std::deque<Entry> entries; // front is playing; the rest wait in order
 };
@@ -52,15 +53,17 @@ void sample(const SkeletonTimeline& tl, float t, int count, float* out) {
     for (int i = 0; i < count; ++i) out[i] = a.v[i] + (b.v[i] - a.v[i]) * f;
 }
 
-float entryEnd(const SkeletonAnimationData& anim, bool loop, float time, bool playing) {
-    float d = anim.duration;
+double entryEnd(const SkeletonAnimationData& anim, bool loop, double time, bool playing) {
+    double d = anim.duration;
     if (!playing) return d;
-    if (loop) return d > 0.f ? d * (std::floor(time / d) + 1.f) : time;
+    if (loop) return d > 0 ? d * (std::floor(time / d) + 1) : time;
     // A one-shot that already finished lets the next entry start now.
     return std::max(d, time);
 }
 
-std::string skeletonLabel(const SkeletonData* data) { return data ? data->name : std::string("(no data)"); }
+std::string skeletonLabel(const SkeletonData* data) {
+    return data ? data->name : std::string("(no data)");
+}
 
 // Index of the animation to put on a track, or -1 (logged once) when the call cannot be honoured.
 int findEntryAnimation(const SkeletonData* data, int track, const std::string& name) {
@@ -83,14 +86,17 @@ std::shared_ptr<SkeletonNode> SkeletonNode::create(std::shared_ptr<const Skeleto
     if (const SkeletonData* d = node->m_data.get()) {
         State& st = *node->m_state;
         st.local.reserve(d->bones.size());
-        for (const SkeletonBoneData& b : d->bones) st.local.push_back({b.x, b.y, b.rotation, b.scaleX, b.scaleY});
+        for (const SkeletonBoneData& b : d->bones)
+            st.local.push_back({b.x, b.y, b.rotation, b.scaleX, b.scaleY});
         st.world.assign(d->bones.size(), Affine());
         for (const SkeletonSlotData& s : d->slots) st.slotColors.push_back(s.color);
     }
     return node;
 }
 
-SkeletonNode::SkeletonNode() : m_state(std::make_shared<State>()) { setAnchorPoint({0.5f, 0.5f}); }
+SkeletonNode::SkeletonNode() : m_state(std::make_shared<State>()) {
+    setAnchorPoint({0.5f, 0.5f});
+}
 
 std::string SkeletonNode::textureName() const {
     if (!m_data || m_data->pages.empty()) return {};
@@ -104,7 +110,7 @@ void SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
     if (anim < 0) return;
     Track& t = m_state->tracks[track];
     t.entries.clear();
-    t.entries.push_back({anim, loop, 0.f, 0.f});
+    t.entries.push_back({anim, loop, 0.0, 0.0});
     m_state->dirty = true;
 }
 
@@ -113,12 +119,12 @@ void SkeletonNode::addAnimation(int track, const std::string& name, bool loop, f
     if (anim < 0) return;
     Track& t = m_state->tracks[track];
     if (t.entries.empty()) {
-        t.entries.push_back({anim, loop, 0.f, 0.f});
+        t.entries.push_back({anim, loop, 0.0, 0.0});
     } else {
         const Track::Entry& prev = t.entries.back();
         bool playing = t.entries.size() == 1;
-        float end = entryEnd(m_data->animations[size_t(prev.animation)], prev.loop, prev.time, playing);
-        t.entries.push_back({anim, loop, std::max(0.f, end + (std::isfinite(delay) ? delay : 0.f)), 0.f});
+        double end = entryEnd(m_data->animations[size_t(prev.animation)], prev.loop, prev.time, playing);
+        t.entries.push_back({anim, loop, std::max(0.0, end + (std::isfinite(delay) ? delay : 0.f)), 0.0});
     }
     m_state->dirty = true;
 }
@@ -142,7 +148,7 @@ std::string SkeletonNode::getCurrentAnimation(int track) const {
 float SkeletonNode::getTrackTime(int track) const {
     auto it = m_state->tracks.find(track);
     if (it == m_state->tracks.end() || it->second.entries.empty()) return 0.f;
-    return it->second.entries.front().time;
+    return float(it->second.entries.front().time);
 }
 
 void SkeletonNode::onEnter() {
@@ -159,7 +165,7 @@ void SkeletonNode::update(float dt) {
         entries.front().time += step;
         // Hand over as often as needed: a long frame may finish several short entries.
         while (entries.size() > 1 && entries.front().time >= entries[1].startAt) {
-            float excess = entries.front().time - entries[1].startAt;
+            double excess = entries.front().time - entries[1].startAt;
             entries.pop_front();
             entries.front().time = excess;
         }
@@ -169,12 +175,15 @@ void SkeletonNode::update(float dt) {
 
 // --- slots -------------------------------------------------------------------
 
-bool SkeletonNode::hasSlot(const std::string& slot) const { return m_data && m_data->findSlot(slot) >= 0; }
+bool SkeletonNode::hasSlot(const std::string& slot) const {
+    return m_data && m_data->findSlot(slot) >= 0;
+}
 
 void SkeletonNode::setSlotAlpha(const std::string& slot, float a) {
     int i = m_data ? m_data->findSlot(slot) : -1;
     if (i < 0) {
-        logOnce(LogKind::Warning, "skeleton \"" + skeletonLabel(m_data.get()) + "\": no slot \"" + slot + "\"");
+        logOnce(LogKind::Warning,
+                "skeleton \"" + skeletonLabel(m_data.get()) + "\": no slot \"" + slot + "\"");
         return;
     }
     m_state->slotColors[size_t(i)].a = std::isnan(a) ? 0.f : clampf(a, 0.f, 1.f);
@@ -183,7 +192,8 @@ void SkeletonNode::setSlotAlpha(const std::string& slot, float a) {
 float SkeletonNode::getSlotAlpha(const std::string& slot) const {
     int i = m_data ? m_data->findSlot(slot) : -1;
     if (i < 0) {
-        logOnce(LogKind::Warning, "skeleton \"" + skeletonLabel(m_data.get()) + "\": no slot \"" + slot + "\"");
+        logOnce(LogKind::Warning,
+                "skeleton \"" + skeletonLabel(m_data.get()) + "\": no slot \"" + slot + "\"");
         return -1.f;
     }
     if (m_state->dirty) const_cast<SkeletonNode*>(this)->applyPose(); // a colour timeline may have moved it
@@ -193,7 +203,8 @@ float SkeletonNode::getSlotAlpha(const std::string& slot) const {
 float SkeletonNode::getAnimationDuration(const std::string& name) const {
     float d = m_data ? skeletonAnimationDuration(*m_data, name) : -1.f;
     if (d < 0.f) {
-        logOnce(LogKind::Warning, "skeleton \"" + skeletonLabel(m_data.get()) + "\": no animation \"" + name + "\"");
+        logOnce(LogKind::Warning,
+                "skeleton \"" + skeletonLabel(m_data.get()) + "\": no animation \"" + name + "\"");
         return 0.f;
     }
     return d;
@@ -216,11 +227,8 @@ void SkeletonNode::applyPose() {
             if (track.entries.empty()) continue;
             const Track::Entry& e = track.entries.front();
             const SkeletonAnimationData& anim = data.animations[size_t(e.animation)];
-            float t = e.time;
-            if (e.loop)
-                t = anim.duration > 0.f ? std::fmod(t, anim.duration) : 0.f;
-            else
-                t = std::min(t, anim.duration);
+            double d = anim.duration;
+            float t = float(e.loop ? (d > 0 ? std::fmod(e.time, d) : 0.0) : std::min(e.time, d));
             for (const SkeletonTimeline& tl : anim.timelines) {
                 float v[4];
                 if (tl.kind == SkeletonTimelineKind::Color) {
@@ -248,8 +256,8 @@ void SkeletonNode::applyPose() {
     for (size_t i = 0; i < data.bones.size(); ++i) {
         const State::BonePose& p = st.local[i];
         // Skeleton angles turn counter-clockwise; Affine's helper turns clockwise.
-        Affine local =
-            Affine::translation(p.x, p.y) * Affine::rotationCW(-p.rotation) * Affine::scaling(p.scaleX, p.scaleY);
+        Affine local = Affine::translation(p.x, p.y) * Affine::rotationCW(-p.rotation) *
+                       Affine::scaling(p.scaleX, p.scaleY);
         int parent = data.bones[i].parent;
         st.world[i] = parent >= 0 ? st.world[size_t(parent)] * local : local;
     }
@@ -258,7 +266,8 @@ void SkeletonNode::applyPose() {
 Affine SkeletonNode::getBoneTransform(const std::string& bone) const {
     int i = m_data ? m_data->findBone(bone) : -1;
     if (i < 0) {
-        logOnce(LogKind::Warning, "skeleton \"" + skeletonLabel(m_data.get()) + "\": no bone \"" + bone + "\"");
+        logOnce(LogKind::Warning,
+                "skeleton \"" + skeletonLabel(m_data.get()) + "\": no bone \"" + bone + "\"");
         return Affine();
     }
     if (m_state->dirty) const_cast<SkeletonNode*>(this)->applyPose();
@@ -285,7 +294,9 @@ Rect SkeletonNode::getSkeletonBounds() const {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-Rect SkeletonNode::getBoundingBox() const { return getNodeToParentTransform().applyRect(getSkeletonBounds()); }
+Rect SkeletonNode::getBoundingBox() const {
+    return getNodeToParentTransform().applyRect(getSkeletonBounds());
+}
 
 void SkeletonNode::draw(Renderer& renderer, const Affine& toTarget, const DrawState& state) {
     if (!m_data) return;
@@ -301,7 +312,9 @@ void SkeletonNode::draw(Renderer& renderer, const Affine& toTarget, const DrawSt
         if (a.page < 0 || !m_data->pages[size_t(a.page)].texture) continue;
         QuadStyle style;
         style.opacity = opacity;
-        auto channel = [](float f, uint8_t cascaded) { return uint8_t(std::lround(clampf(f, 0.f, 1.f) * cascaded)); };
+        auto channel = [](float f, uint8_t cascaded) {
+            return uint8_t(std::lround(clampf(f, 0.f, 1.f) * cascaded));
+        };
         style.tint = {channel(c.r, state.color.r), channel(c.g, state.color.g), channel(c.b, state.color.b)};
         renderer.drawTexture(*m_data->pages[size_t(a.page)].texture, a.source,
                              toTarget * st.world[size_t(slot.bone)] * a.regionToBone, style);

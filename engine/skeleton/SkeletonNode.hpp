@@ -10,13 +10,13 @@
 
 namespace eng {
 
-struct SkeletonData;   // immutable once loaded; shared by any number of nodes
+struct SkeletonData; // immutable once loaded; shared by any number of nodes
 
 // Loads "<name>.json" + "<name>.atlas" (found through the search path) at a
 // scale. On any error logs one line naming the file and the reason, and
 // returns nullptr.
-std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile, const std::string& atlasFile,
-                                                     float scale = 1.f);
+std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile,
+                                                     const std::string& atlasFile, float scale = 1.f);
 float skeletonAnimationDuration(const SkeletonData& data, const std::string& animation); // -1 if absent
 bool skeletonHasSlot(const SkeletonData& data, const std::string& slot);
 
@@ -50,7 +50,7 @@ public:
     // Slot colour; alpha 0 hides an attachment. A missing slot logs once.
     bool hasSlot(const std::string& slot) const;
     void setSlotAlpha(const std::string& slot, float a);
-    float getSlotAlpha(const std::string& slot) const;   // -1 when the slot is missing
+    float getSlotAlpha(const std::string& slot) const; // -1 when the slot is missing
     // Seconds; a missing animation logs once and gives 0.
     float getAnimationDuration(const std::string& name) const;
 

@@ -21,6 +21,15 @@ namespace contenttest {
 
 inline const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// Draws `node` (in its parent's space, y up) into a picture of w x h pixels.
+inline eng::Image drawNode(eng::Node& node, int w, int h, eng::Color4B background = {0, 0, 0, 0}) {
+    eng::Image img(w, h, background);
+    eng::Renderer r(img);
+    eng::Affine flip{1, 0, 0, -1, 0, float(h)};
+    node.visit(r, flip, eng::DrawState{});
+    return img;
+}
+
 class ContentFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,15 +80,6 @@ protected:
     void tap(float x, float y) {
         touch(eng::TouchPhase::Began, x, y);
         touch(eng::TouchPhase::Ended, x, y);
-    }
-
-    // Draws `node` (in its parent's space, y up) into a picture of w x h pixels.
-    static eng::Image drawNode(eng::Node& node, int w, int h, eng::Color4B background = {0, 0, 0, 0}) {
-        eng::Image img(w, h, background);
-        eng::Renderer r(img);
-        eng::Affine flip{1, 0, 0, -1, 0, float(h)};
-        node.visit(r, flip, eng::DrawState{});
-        return img;
     }
 
     size_t logsMentioning(const std::string& word) const {

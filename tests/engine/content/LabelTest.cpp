@@ -23,7 +23,7 @@ LabelDef textDef(const std::string& text, float size = 32.f) {
 Image drawAt(Label& l, int w, int h, Vec2 origin = {}) {
     l.setAnchorPoint({0.f, 0.f});
     l.setPosition(origin);
-    return ContentFixture::drawNode(l, w, h);
+    return drawNode(l, w, h);
 }
 
 } // namespace
@@ -118,15 +118,27 @@ TEST_F(LabelTest, AlignmentPlacesTheTextInsideTheBox) {
         Ink ink = inkOf(drawAt(*label, W, H));
         ASSERT_FALSE(ink.empty()) << c.name;
         switch (c.h) {
-        case TextHAlign::Left: EXPECT_LT(ink.minX, 8) << c.name; break;
-        case TextHAlign::Center: EXPECT_NEAR(ink.centreX(), W / 2.f, 6.f) << c.name; break;
-        case TextHAlign::Right: EXPECT_GT(ink.maxX, W - 8) << c.name; break;
+        case TextHAlign::Left:
+            EXPECT_LT(ink.minX, 8) << c.name;
+            break;
+        case TextHAlign::Center:
+            EXPECT_NEAR(ink.centreX(), W / 2.f, 6.f) << c.name;
+            break;
+        case TextHAlign::Right:
+            EXPECT_GT(ink.maxX, W - 8) << c.name;
+            break;
         }
         // Rows run down from the top of the picture.
         switch (c.v) {
-        case TextVAlign::Top: EXPECT_LT(ink.minY, 16) << c.name; break;
-        case TextVAlign::Center: EXPECT_NEAR(ink.centreY(), H / 2.f, 8.f) << c.name; break;
-        case TextVAlign::Bottom: EXPECT_GT(ink.maxY, H - 16) << c.name; break;
+        case TextVAlign::Top:
+            EXPECT_LT(ink.minY, 16) << c.name;
+            break;
+        case TextVAlign::Center:
+            EXPECT_NEAR(ink.centreY(), H / 2.f, 8.f) << c.name;
+            break;
+        case TextVAlign::Bottom:
+            EXPECT_GT(ink.maxY, H - 16) << c.name;
+            break;
         }
     }
 

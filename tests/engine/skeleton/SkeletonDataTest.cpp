@@ -31,7 +31,8 @@ TEST(SkeletonData, LoadsTheFixtureWithDurations) {
     const struct {
         const char* name;
         float seconds;
-    } durations[] = {{"Pose", 2.f}, {"Wave", 1.f}, {"Jump", 0.5f}, {"Fade", 1.f}, {"Still", 0.f}, {"Nope", -1.f}};
+    } durations[] = {{"Pose", 2.f}, {"Wave", 1.f},  {"Jump", 0.5f},
+                     {"Fade", 1.f}, {"Still", 0.f}, {"Nope", -1.f}};
     auto node = SkeletonNode::create(data);
     for (const auto& d : durations) {
         EXPECT_FLOAT_EQ(skeletonAnimationDuration(*data, d.name), d.seconds) << d.name;
@@ -82,26 +83,31 @@ TEST(SkeletonData, BrokenFilesLogOneLineAndGiveNothing) {
         {"malformed json", R"({ "bones": [ { "name": "root" )", kAtlas, "json", "malformed JSON"},
         {"json not an object", "[1, 2]", kAtlas, "json", "not a JSON object"},
         {"no bones", R"({ "slots": [] })", kAtlas, "json", "bones"},
-        {"unknown parent", skeletonJson(R"({ "name": "root" }, { "name": "hip", "parent": "ghost" })", ""), kAtlas,
-         "json", "unknown parent bone \"ghost\""},
+        {"unknown parent", skeletonJson(R"({ "name": "root" }, { "name": "hip", "parent": "ghost" })", ""),
+         kAtlas, "json", "unknown parent bone \"ghost\""},
         {"parent listed later",
-         skeletonJson(R"({ "name": "root" }, { "name": "a", "parent": "b" }, { "name": "b", "parent": "root" })", ""),
+         skeletonJson(
+             R"({ "name": "root" }, { "name": "a", "parent": "b" }, { "name": "b", "parent": "root" })", ""),
          kAtlas, "json", "unknown parent bone \"b\""},
         {"slot on unknown bone", skeletonJson(kBones, R"({ "name": "Body", "bone": "leg" })"), kAtlas, "json",
          "unknown bone \"leg\""},
         {"region missing from atlas",
-         skeletonJson(kBones, kSlots, R"(, "attachments": { "Body": { "body": { "region": "blue" } } })"), kAtlas,
-         "json", "no region \"blue\""},
-        {"attachment named by the atlas default", skeletonJson(kBones, kSlots, R"(, "attachments": { "Body": { "body": {} } })"),
-         kAtlas, "json", "no region \"body\""},
+         skeletonJson(kBones, kSlots, R"(, "attachments": { "Body": { "body": { "region": "blue" } } })"),
+         kAtlas, "json", "no region \"blue\""},
+        {"attachment named by the atlas default",
+         skeletonJson(kBones, kSlots, R"(, "attachments": { "Body": { "body": {} } })"), kAtlas, "json",
+         "no region \"body\""},
         {"non-numeric bone value", skeletonJson(R"({ "name": "root", "x": "ten" })", ""), kAtlas, "json",
          "\"x\" is not a number"},
         {"non-numeric key time",
-         skeletonJson(kBones, "", R"(, "animations": { "A": { "bones": { "hip": { "rotate": [ { "time": "soon" } ] } } } })"),
+         skeletonJson(
+             kBones, "",
+             R"(, "animations": { "A": { "bones": { "hip": { "rotate": [ { "time": "soon" } ] } } } })"),
          kAtlas, "json", "\"time\" is not a number"},
-        {"bad colour", skeletonJson(kBones, R"({ "name": "Body", "bone": "hip", "color": "white" })"), kAtlas, "json",
-         "colour \"white\""},
-        {"setup attachment unknown", skeletonJson(kBones, kSlots), kAtlas, "json", "unknown attachment \"body\""},
+        {"bad colour", skeletonJson(kBones, R"({ "name": "Body", "bone": "hip", "color": "white" })"), kAtlas,
+         "json", "colour \"white\""},
+        {"setup attachment unknown", skeletonJson(kBones, kSlots), kAtlas, "json",
+         "unknown attachment \"body\""},
         {"non-numeric atlas value", ok, "Fixture_Kid.png\nred\n  xy: a, b\n  size: 4, 4\n", "atlas",
          "xy of region \"red\" is not two numbers"},
         {"atlas region without size", ok, "Fixture_Kid.png\nred\n  xy: 0, 0\n", "atlas", "has no size"},
@@ -138,8 +144,9 @@ TEST(SkeletonData, AMissingPageStillGivesAnAnimatedSkeleton) {
 }
 
 TEST(SkeletonAtlas, ParsesPagesRegionsAndIgnoresUnknownKeys) {
-    const std::string text = "\r\none.png\r\nsize: 64, 32\r\nformat: RGBA8888\r\na\r\n  xy: 1, 2\r\n  size: 3, 4\r\n"
-                             "  note: ignored\r\n\r\ntwo.png\r\nb\r\n  size: 5, 6\r\n";
+    const std::string text =
+        "\r\none.png\r\nsize: 64, 32\r\nformat: RGBA8888\r\na\r\n  xy: 1, 2\r\n  size: 3, 4\r\n"
+        "  note: ignored\r\n\r\ntwo.png\r\nb\r\n  size: 5, 6\r\n";
     SkeletonAtlas atlas;
     std::string error;
     ASSERT_TRUE(SkeletonAtlas::parse(text, atlas, error)) << error;

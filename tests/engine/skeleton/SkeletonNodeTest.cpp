@@ -38,8 +38,8 @@ protected:
 } // namespace
 
 TEST_F(SkeletonNodeTest, QueuedEntriesStartWhenThePreviousEndsAndOnlyTheLastLoops) {
-    node->setAnimation(1, "Jump", false);    // 0.5 s
-    node->addAnimation(1, "Wave", false);    // 1 s
+    node->setAnimation(1, "Jump", false); // 0.5 s
+    node->addAnimation(1, "Wave", false); // 1 s
     node->addAnimation(1, "Jump", true);
     node->update(0.25f);
     EXPECT_EQ(node->getCurrentAnimation(1), "Jump");
@@ -127,7 +127,7 @@ TEST_F(SkeletonNodeTest, HigherTracksOverrideLowerOnesOnTheBonesTheyKey) {
     node->update(0.25f);
     Affine hip = node->getBoneTransform("hip");
     EXPECT_FLOAT_EQ(hip.tx, 15.f);
-    EXPECT_FLOAT_EQ(hip.ty, 20.f); // Jump's +40 is overridden
+    EXPECT_FLOAT_EQ(hip.ty, 20.f);       // Jump's +40 is overridden
     EXPECT_NEAR(armAngle(), 15.f, 1e-3); // Wave still drives the arm
 }
 
@@ -138,11 +138,11 @@ TEST_F(SkeletonNodeTest, PoseMatchesHandComputedTransforms) {
     const struct {
         float t, rot, tx, sx, sy;
     } cases[] = {
-        {0.f, 0.f, 5.f, 1.f, 1.f},        // before the first translate key: it holds
+        {0.f, 0.f, 5.f, 1.f, 1.f}, // before the first translate key: it holds
         {0.25f, 22.5f, 5.f, 1.125f, 0.9375f},
-        {1.f, 90.f, 5.f, 1.5f, 0.75f},    // stepped: holds until the next key
+        {1.f, 90.f, 5.f, 1.5f, 0.75f}, // stepped: holds until the next key
         {1.5f, 90.f, 10.f, 1.75f, 0.625f},
-        {3.f, 90.f, 10.f, 2.f, 0.5f},     // after the last key: the last holds
+        {3.f, 90.f, 10.f, 2.f, 0.5f}, // after the last key: the last holds
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t);

@@ -1,0 +1,534 @@
+#include "engine/render/Renderer.hpp"
+
+#include "engine/render/PixelOps.hpp"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+
+const BlendFunc BlendFunc::PREMULTIPLIED{BlendFactor::One, BlendFactor::OneMinusSrcAlpha};
+const BlendFunc BlendFunc::ADDITIVE{BlendFactor::One, BlendFactor::One};
+const BlendFunc BlendFunc::DISABLE{BlendFactor::One, BlendFactor::Zero};
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Blending. Every path computes, per channel, min(255, s*Fs/255 + d*Fd/255)
+// with each product rounded, so the fast kernels and the general one agree
+// to the bit. The source is premultiplied and already modulated by tint and
+// opacity: s' = s * m / 255 with m = (tint.r*op, tint.g*op, tint.b*op, op).
+
+enum class Mode { Copy, Over, Add, Generic };
+
+struct Blender {
+    Mode mode = Mode::Over;
+    bool modulate = false;
+    uint32_t m[4] = {255, 255, 255, 255};
+    BlendFactor fs = BlendFactor::One, fd = BlendFactor::OneMinusSrcAlpha;
+};
+
+constexpr int kChunk = 256;
+
+inline uint32_t modulate1(uint32_t s, const Blender& b) {
+    return px::pack(px::mul255(s & 0xff, b.m[0]), px::mul255(s >> 8 & 0xff, b.m[1]),
+                    px::mul255(s >> 16 & 0xff, b.m[2]), px::mul255(s >> 24, b.m[3]));
+}
+
+inline uint32_t over1(uint32_t s, uint32_t d) {
+    const uint32_t ia = 255 - (s >> 24);
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        uint32_t v = (s >> sh & 0xff) + px::mul255(d >> sh & 0xff, ia);
+        out |= std::min(v, 255u) << sh;
+    }
+    return out;
+}
+
+inline uint32_t add1(uint32_t s, uint32_t d) {
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) out |= std::min((s >> sh & 0xff) + (d >> sh & 0xff), 255u) << sh;
+    return out;
+}
+
+inline uint32_t factor(BlendFactor f, uint32_t s, uint32_t d, int sh) {
+    switch (f) {
+    case BlendFactor::Zero: return 0;
+    case BlendFactor::One: return 255;
+    case BlendFactor::SrcColor: return s >> sh & 0xff;
+    case BlendFactor::OneMinusSrcColor: return 255 - (s >> sh & 0xff);
+    case BlendFactor::SrcAlpha: return s >> 24;
+    case BlendFactor::OneMinusSrcAlpha: return 255 - (s >> 24);
+    case BlendFactor::DstColor: return d >> sh & 0xff;
+    case BlendFactor::OneMinusDstColor: return 255 - (d >> sh & 0xff);
+    case BlendFactor::DstAlpha: return d >> 24;
+    case BlendFactor::OneMinusDstAlpha: return 255 - (d >> 24);
+    }
+    return 0;
+}
+
+inline uint32_t generic1(uint32_t s, uint32_t d, BlendFactor fs, BlendFactor fd) {
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        uint32_t v = px::mul255(s >> sh & 0xff, factor(fs, s, d, sh)) + px::mul255(d >> sh & 0xff, factor(fd, s, d, sh));
+        out |= std::min(v, 255u) << sh;
+    }
+    return out;
+}
+
+// --- SSE2 helpers (x86-64 baseline): four pixels per register, channels
+// widened to 16 bits for the products.
+
+inline __m128i div255(__m128i prod) {
+    __m128i t = _mm_add_epi16(prod, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+inline __m128i modulate4(__m128i s, __m128i m16) {
+    const __m128i z = _mm_setzero_si128();
+    __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, z), m16));
+    __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, z), m16));
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i alphaSpread(__m128i wide) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+inline __m128i over4(__m128i s, __m128i d) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i k255 = _mm_set1_epi16(255);
+    __m128i ialo = _mm_sub_epi16(k255, alphaSpread(_mm_unpacklo_epi8(s, z)));
+    __m128i iahi = _mm_sub_epi16(k255, alphaSpread(_mm_unpackhi_epi8(s, z)));
+    __m128i dlo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), ialo));
+    __m128i dhi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, z), iahi));
+    return _mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi));
+}
+
+// Over with a fixed inverse alpha (a constant colour).
+inline __m128i overConst4(__m128i s, __m128i ia16, __m128i d) {
+    const __m128i z = _mm_setzero_si128();
+    __m128i dlo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), ia16));
+    __m128i dhi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, z), ia16));
+    return _mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi));
+}
+
+inline __m128i load4(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store4(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// Blends `n` source pixels onto `n` target pixels.
+void blendSpan(uint8_t* dst, const uint8_t* src, int n, const Blender& b) {
+    const __m128i m16 = _mm_setr_epi16(short(b.m[0]), short(b.m[1]), short(b.m[2]), short(b.m[3]), short(b.m[0]),
+                                       short(b.m[1]), short(b.m[2]), short(b.m[3]));
+    int i = 0;
+    switch (b.mode) {
+    case Mode::Copy:
+        if (!b.modulate) {
+            std::memcpy(dst, src, size_t(n) * 4);
+            return;
+        }
+        for (; i + 4 <= n; i += 4) store4(dst + 4 * i, modulate4(load4(src + 4 * i), m16));
+        for (; i < n; ++i) px::store(dst + 4 * i, modulate1(px::load(src + 4 * i), b));
+        return;
+    case Mode::Over: {
+        const __m128i amask = _mm_set1_epi32(int(0xff000000u));
+        const __m128i z = _mm_setzero_si128();
+        for (; i + 4 <= n; i += 4) {
+            __m128i s = load4(src + 4 * i);
+            if (b.modulate) s = modulate4(s, m16);
+            // Whole runs of opaque or empty texels are common (sprite interiors
+            // and margins); they need no arithmetic.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, amask), amask)) == 0xffff) {
+                store4(dst + 4 * i, s);
+            } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, z)) != 0xffff) {
+                store4(dst + 4 * i, over4(s, load4(dst + 4 * i)));
+            }
+        }
+        for (; i < n; ++i) {
+            uint32_t s = px::load(src + 4 * i);
+            if (b.modulate) s = modulate1(s, b);
+            if (s) px::store(dst + 4 * i, over1(s, px::load(dst + 4 * i)));
+        }
+        return;
+    }
+    case Mode::Add:
+        for (; i + 4 <= n; i += 4) {
+            __m128i s = load4(src + 4 * i);
+            if (b.modulate) s = modulate4(s, m16);
+            store4(dst + 4 * i, _mm_adds_epu8(s, load4(dst + 4 * i)));
+        }
+        for (; i < n; ++i) {
+            uint32_t s = px::load(src + 4 * i);
+            if (b.modulate) s = modulate1(s, b);
+            px::store(dst + 4 * i, add1(s, px::load(dst + 4 * i)));
+        }
+        return;
+    case Mode::Generic:
+        for (; i < n; ++i) {
+            uint32_t s = px::load(src + 4 * i);
+            if (b.modulate) s = modulate1(s, b);
+            px::store(dst + 4 * i, generic1(s, px::load(dst + 4 * i), b.fs, b.fd));
+        }
+        return;
+    }
+}
+
+// Blends one colour (premultiplied, already modulated) onto `n` pixels.
+void blendConst(uint8_t* dst, uint32_t s, int n, const Blender& b) {
+    int i = 0;
+    const __m128i s4 = _mm_set1_epi32(int(s));
+    switch (b.mode) {
+    case Mode::Copy:
+        for (; i + 4 <= n; i += 4) store4(dst + 4 * i, s4);
+        for (; i < n; ++i) px::store(dst + 4 * i, s);
+        return;
+    case Mode::Over: {
+        if (s == 0) return;
+        const __m128i ia16 = _mm_set1_epi16(short(255 - (s >> 24)));
+        for (; i + 4 <= n; i += 4) store4(dst + 4 * i, overConst4(s4, ia16, load4(dst + 4 * i)));
+        for (; i < n; ++i) px::store(dst + 4 * i, over1(s, px::load(dst + 4 * i)));
+        return;
+    }
+    case Mode::Add:
+        for (; i + 4 <= n; i += 4) store4(dst + 4 * i, _mm_adds_epu8(s4, load4(dst + 4 * i)));
+        for (; i < n; ++i) px::store(dst + 4 * i, add1(s, px::load(dst + 4 * i)));
+        return;
+    case Mode::Generic:
+        for (; i < n; ++i) px::store(dst + 4 * i, generic1(s, px::load(dst + 4 * i), b.fs, b.fd));
+        return;
+    }
+}
+
+// Chooses the kernel. Returns false when the draw cannot change the target.
+bool makeBlender(const QuadStyle& style, bool opaqueSource, Blender& b) {
+    const float op = style.opacity;
+    const uint32_t op8 = op > 0.f ? uint32_t(std::lround(std::min(op, 1.f) * 255.f)) : 0u;
+    b.m[0] = px::mul255(style.tint.r, op8);
+    b.m[1] = px::mul255(style.tint.g, op8);
+    b.m[2] = px::mul255(style.tint.b, op8);
+    b.m[3] = op8;
+    b.modulate = b.m[0] != 255 || b.m[1] != 255 || b.m[2] != 255 || b.m[3] != 255;
+    b.fs = style.blend.src;
+    b.fd = style.blend.dst;
+    // A fully faded source adds nothing; it only matters when the target
+    // factor alone changes the target (e.g. OneMinusDstAlpha).
+    const bool dstKept = b.fd == BlendFactor::One || b.fd == BlendFactor::OneMinusSrcAlpha ||
+                         b.fd == BlendFactor::OneMinusSrcColor;
+    if (op8 == 0 && dstKept) return false;
+    if (b.fs == BlendFactor::Zero && b.fd == BlendFactor::One) return false;
+    if (style.blend == BlendFunc::PREMULTIPLIED)
+        b.mode = opaqueSource && op8 == 255 ? Mode::Copy : Mode::Over;
+    else if (style.blend == BlendFunc::ADDITIVE)
+        b.mode = Mode::Add;
+    else if (style.blend == BlendFunc::DISABLE)
+        b.mode = Mode::Copy;
+    else
+        b.mode = Mode::Generic;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Geometry. A target pixel (X, Y) is covered when its centre (X + .5, Y + .5)
+// maps into the half-open source box; edges are not antialiased.
+
+struct IntRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // [x0, x1) x [y0, y1)
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+// Target pixel centre -> source space: s = A*x + B*y + C, t = D*x + E*y + F.
+struct Mapping {
+    double A, B, C, D, E, F;
+};
+
+bool finite(const Affine& m) {
+    return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
+           std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+// Inverse of `m` in double precision (local space from target pixels).
+bool inverseMapping(const Affine& m, Mapping& out) {
+    if (!finite(m)) return false;
+    const double a = m.a, b = m.b, c = m.c, d = m.d, tx = m.tx, ty = m.ty;
+    const double det = a * d - b * c;
+    if (!(std::fabs(det) > 1e-12)) return false;
+    out.A = d / det;
+    out.B = -c / det;
+    out.C = (c * ty - d * tx) / det;
+    out.D = -b / det;
+    out.E = a / det;
+    out.F = (b * tx - a * ty) / det;
+    return true;
+}
+
+// Narrows [xlo, xhi) to the pixels whose centre maps into [lo, hi) under
+// s(x) = a * x + b.
+inline void narrow(double a, double b, double lo, double hi, int& xlo, int& xhi) {
+    if (std::fabs(a) < 1e-12) {
+        if (!(b >= lo && b < hi)) xhi = xlo;
+        return;
+    }
+    const double xa = (lo - b) / a, xb = (hi - b) / a;
+    double first, end;
+    if (a > 0) {
+        first = std::ceil(xa - 0.5);
+        end = std::ceil(xb - 0.5);
+    } else {
+        first = std::floor(xb - 0.5) + 1;
+        end = std::floor(xa - 0.5) + 1;
+    }
+    if (first > xlo) xlo = first >= xhi ? xhi : int(first);
+    if (end < xhi) xhi = end <= xlo ? xlo : int(end);
+}
+
+// Rows [y0, y1) that the box [s0, s1) x [t0, t1) of local space, mapped by
+// `m`, can touch (bounding box of its corners, inside `clip`).
+void rowRange(const Affine& m, double s0, double s1, double t0, double t1, const IntRect& clip, int& y0, int& y1,
+              int& x0, int& x1) {
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    const double xs[2] = {s0, s1}, ys[2] = {t0, t1};
+    for (double lx : xs)
+        for (double ly : ys) {
+            double X = double(m.a) * lx + double(m.c) * ly + m.tx;
+            double Y = double(m.b) * lx + double(m.d) * ly + m.ty;
+            minX = std::min(minX, X), maxX = std::max(maxX, X);
+            minY = std::min(minY, Y), maxY = std::max(maxY, Y);
+        }
+    auto lo = [](double v, int a, int b) { return v <= a ? a : (v >= b ? b : int(std::ceil(v - 0.5))); };
+    y0 = lo(minY, clip.y0, clip.y1);
+    y1 = lo(maxY + 1.0, clip.y0, clip.y1); // +1 keeps a row whose centre sits on the edge
+    x0 = lo(minX, clip.x0, clip.x1);
+    x1 = lo(maxX + 1.0, clip.x0, clip.x1);
+}
+
+inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Weighted mix of two premultiplied pixels, `w` = 0..256 the weight of q.
+inline uint32_t lerp(uint32_t p, uint32_t q, uint32_t w) {
+    const uint32_t iw = 256 - w;
+    const uint32_t rb = (((p & 0xff00ff) * iw + (q & 0xff00ff) * w + 0x800080) >> 8) & 0xff00ff;
+    const uint32_t ag = (((p >> 8) & 0xff00ff) * iw + ((q >> 8) & 0xff00ff) * w + 0x800080) & 0xff00ff00;
+    return rb | ag;
+}
+
+struct Source {
+    const uint8_t* pixels;
+    size_t stride; // bytes per row
+    int cx0, cx1, cy0, cy1; // texels that may be read (clamp to edge), inclusive
+    const uint8_t* texel(int x, int y) const { return pixels + size_t(y) * stride + size_t(x) * 4; }
+};
+
+// 16.16 fixed point, kept in 64 bits so that the step past the end of a
+// span cannot overflow under extreme scales.
+inline int64_t toFixed(double v) { return std::llround(std::clamp(v * 65536.0, -1e15, 1e15)); }
+
+void fetchNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s) {
+    for (int i = 0; i < n; ++i, u += du, v += dv)
+        out[i] = px::load(s.texel(clampi(int(u >> 16), s.cx0, s.cx1), clampi(int(v >> 16), s.cy0, s.cy1)));
+}
+
+// Bilinear; u, v are already moved by half a texel (texel centres) plus
+// rounding to the 8-bit weight, so an exactly aligned sample copies a texel.
+void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s) {
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
+        const int x = int(u >> 16), y = int(v >> 16);
+        const uint32_t fx = uint32_t(u >> 8) & 0xff, fy = uint32_t(v >> 8) & 0xff;
+        const int xa = clampi(x, s.cx0, s.cx1), xb = clampi(x + 1, s.cx0, s.cx1);
+        const uint8_t* r0 = s.texel(0, clampi(y, s.cy0, s.cy1));
+        const uint8_t* r1 = s.texel(0, clampi(y + 1, s.cy0, s.cy1));
+        const uint32_t top = lerp(px::load(r0 + 4 * xa), px::load(r0 + 4 * xb), fx);
+        const uint32_t bot = lerp(px::load(r1 + 4 * xa), px::load(r1 + 4 * xb), fx);
+        out[i] = lerp(top, bot, fy);
+    }
+}
+
+// Bilinear along a row of constant v (axis-aligned scaling).
+void fetchBilinearRow(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, const Source& s) {
+    const int y = int(v >> 16);
+    const uint32_t fy = uint32_t(v >> 8) & 0xff;
+    const uint8_t* r0 = s.texel(0, clampi(y, s.cy0, s.cy1));
+    const uint8_t* r1 = s.texel(0, clampi(y + 1, s.cy0, s.cy1));
+    if (fy == 0) {
+        for (int i = 0; i < n; ++i, u += du) {
+            const int x = int(u >> 16);
+            const int xa = clampi(x, s.cx0, s.cx1), xb = clampi(x + 1, s.cx0, s.cx1);
+            out[i] = lerp(px::load(r0 + 4 * xa), px::load(r0 + 4 * xb), uint32_t(u >> 8) & 0xff);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i, u += du) {
+        const int x = int(u >> 16);
+        const uint32_t fx = uint32_t(u >> 8) & 0xff;
+        const int xa = clampi(x, s.cx0, s.cx1), xb = clampi(x + 1, s.cx0, s.cx1);
+        const uint32_t top = lerp(px::load(r0 + 4 * xa), px::load(r0 + 4 * xb), fx);
+        const uint32_t bot = lerp(px::load(r1 + 4 * xa), px::load(r1 + 4 * xb), fx);
+        out[i] = lerp(top, bot, fy);
+    }
+}
+
+inline bool near(double v, double want, double eps) { return std::fabs(v - want) < eps; }
+inline double fracPart(double v) { return v - std::floor(v); }
+
+} // namespace
+
+Renderer::Renderer(Image& target) : m_target(target) {}
+
+void Renderer::clear(Color4B premultiplied) { m_target.fill(premultiplied); }
+
+void Renderer::pushClip(const Rect& r) {
+    Rect c = r;
+    if (!m_clips.empty()) {
+        const Rect& top = m_clips.back();
+        const float x0 = std::max(c.getMinX(), top.getMinX()), y0 = std::max(c.getMinY(), top.getMinY());
+        const float x1 = std::min(c.getMaxX(), top.getMaxX()), y1 = std::min(c.getMaxY(), top.getMaxY());
+        c = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+    }
+    m_clips.push_back(c);
+}
+
+void Renderer::popClip() {
+    if (!m_clips.empty()) m_clips.pop_back();
+}
+
+namespace {
+
+IntRect clipRect(const Image& target, const std::vector<Rect>& clips) {
+    IntRect r{0, 0, target.width(), target.height()};
+    if (clips.empty()) return r;
+    const Rect& c = clips.back();
+    auto edge = [](float v, int lo, int hi) {
+        if (!(v > lo)) return lo; // NaN lands here too
+        if (v >= hi) return hi;
+        return int(std::ceil(double(v) - 0.5));
+    };
+    r.x0 = edge(c.getMinX(), 0, target.width());
+    r.x1 = edge(c.getMaxX(), 0, target.width());
+    r.y0 = edge(c.getMinY(), 0, target.height());
+    r.y1 = edge(c.getMaxY(), 0, target.height());
+    return r;
+}
+
+} // namespace
+
+void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine& toTarget, const QuadStyle& style) {
+    const Image& img = texture.image();
+    if (img.empty() || m_target.empty()) return;
+    // The part of `src` that lies on the texture (a bad atlas rect may stick out).
+    const double u0 = std::max<double>(src.getMinX(), 0.0), u1 = std::min<double>(src.getMaxX(), img.width());
+    const double v0 = std::max<double>(src.getMinY(), 0.0), v1 = std::min<double>(src.getMaxY(), img.height());
+    if (!(u1 > u0 && v1 > v0)) return;
+
+    Blender bl;
+    if (!makeBlender(style, texture.isOpaque(), bl)) return;
+    Mapping local;
+    if (!inverseMapping(toTarget, local)) return;
+    // Texture space: u = src.x + lx, v = src.y + src.h - ly (local space is y-up).
+    const double sx = src.getMinX(), sTop = double(src.getMinY()) + src.size.height;
+    const Mapping mp{local.A, local.B, sx + local.C, -local.D, -local.E, sTop - local.F};
+
+    const IntRect clip = clipRect(m_target, m_clips);
+    if (clip.empty()) return;
+    int y0, y1, bx0, bx1;
+    rowRange(toTarget, u0 - sx, u1 - sx, sTop - v1, sTop - v0, clip, y0, y1, bx0, bx1);
+    if (y0 >= y1 || bx0 >= bx1) return;
+
+    Source s{img.data(), size_t(img.width()) * 4, 0, 0, 0, 0};
+    s.cx0 = int(std::floor(u0));
+    s.cx1 = std::min(int(std::ceil(u1)) - 1, img.width() - 1);
+    s.cy0 = int(std::floor(v0));
+    s.cy1 = std::min(int(std::ceil(v1)) - 1, img.height() - 1);
+
+    // Unscaled and axis-aligned with texel centres on pixel centres: plain row
+    // copies (mirrored when flipped), the same pixels either filter would give.
+    const double uc = mp.A * 0.5 + mp.B * 0.5 + mp.C, vc = mp.D * 0.5 + mp.E * 0.5 + mp.F;
+    const bool unitAxes = (near(mp.A, 1, 1e-6) || near(mp.A, -1, 1e-6)) && near(mp.B, 0, 1e-6) &&
+                          near(mp.D, 0, 1e-6) && (near(mp.E, 1, 1e-6) || near(mp.E, -1, 1e-6));
+    const bool blit = unitAxes && near(fracPart(uc), 0.5, 1e-3) && near(fracPart(vc), 0.5, 1e-3);
+    const bool rowConstV = std::fabs(mp.D) < 1e-9;
+    const bool bilinear = style.filter == Filter::Bilinear;
+
+    const int64_t du = toFixed(mp.A), dv = toFixed(mp.D);
+    // Half a texel back to texel centres, plus rounding to the 8-bit weights.
+    const double shift = bilinear ? -0.5 + 1.0 / 512.0 : 0.0;
+    uint32_t buf[kChunk];
+    uint8_t* const base = m_target.data();
+    const size_t stride = size_t(m_target.width()) * 4;
+
+    for (int Y = y0; Y < y1; ++Y) {
+        const double yc = Y + 0.5;
+        int xlo = bx0, xhi = bx1;
+        narrow(mp.A, mp.B * yc + mp.C, u0, u1, xlo, xhi);
+        narrow(mp.D, mp.E * yc + mp.F, v0, v1, xlo, xhi);
+        if (xlo >= xhi) continue;
+        uint8_t* dst = base + size_t(Y) * stride + size_t(xlo) * 4;
+        const double us = mp.A * (xlo + 0.5) + mp.B * yc + mp.C;
+        const double vs = mp.D * (xlo + 0.5) + mp.E * yc + mp.F;
+        int n = xhi - xlo;
+
+        if (blit) {
+            const int ty = clampi(int(std::floor(vs)), s.cy0, s.cy1);
+            int tx = int(std::floor(us));
+            const uint8_t* row = s.texel(0, ty);
+            if (mp.A > 0) {
+                // Spans come from the same bounds as the texels, but guard
+                // the ends against rounding all the same.
+                if (tx < s.cx0) dst += 4 * (s.cx0 - tx), n -= s.cx0 - tx, tx = s.cx0;
+                n = std::min(n, s.cx1 - tx + 1);
+                if (n > 0) blendSpan(dst, row + 4 * size_t(tx), n, bl);
+            } else {
+                for (int done = 0; done < n;) {
+                    const int c = std::min(kChunk, n - done);
+                    for (int i = 0; i < c; ++i) buf[i] = px::load(row + 4 * size_t(clampi(tx - done - i, s.cx0, s.cx1)));
+                    blendSpan(dst + 4 * size_t(done), reinterpret_cast<const uint8_t*>(buf), c, bl);
+                    done += c;
+                }
+            }
+            continue;
+        }
+
+        for (int done = 0; done < n;) {
+            const int c = std::min(kChunk, n - done);
+            const int64_t u = toFixed(us + mp.A * done + shift), v = toFixed(vs + mp.D * done + shift);
+            if (!bilinear)
+                fetchNearest(buf, c, u, v, du, dv, s);
+            else if (rowConstV)
+                fetchBilinearRow(buf, c, u, v, du, s);
+            else
+                fetchBilinear(buf, c, u, v, du, dv, s);
+            blendSpan(dst + 4 * size_t(done), reinterpret_cast<const uint8_t*>(buf), c, bl);
+            done += c;
+        }
+    }
+}
+
+void Renderer::fillRect(const Rect& r, const Affine& toTarget, Color4B straight, const QuadStyle& style) {
+    if (m_target.empty() || !(r.size.width > 0.f) || !(r.size.height > 0.f)) return;
+    uint32_t s = px::premultiply(px::pack(straight.r, straight.g, straight.b, straight.a));
+    Blender bl;
+    if (!makeBlender(style, false, bl)) return;
+    if (bl.modulate) s = modulate1(s, bl);
+    bl.modulate = false;
+    if (bl.mode == Mode::Over && (s >> 24) == 255) bl.mode = Mode::Copy;
+
+    Mapping mp;
+    if (!inverseMapping(toTarget, mp)) return;
+    const IntRect clip = clipRect(m_target, m_clips);
+    if (clip.empty()) return;
+    const double s0 = r.getMinX(), s1 = r.getMaxX(), t0 = r.getMinY(), t1 = r.getMaxY();
+    int y0, y1, bx0, bx1;
+    rowRange(toTarget, s0, s1, t0, t1, clip, y0, y1, bx0, bx1);
+    uint8_t* const base = m_target.data();
+    const size_t stride = size_t(m_target.width()) * 4;
+    for (int Y = y0; Y < y1; ++Y) {
+        const double yc = Y + 0.5;
+        int xlo = bx0, xhi = bx1;
+        narrow(mp.A, mp.B * yc + mp.C, s0, s1, xlo, xhi);
+        narrow(mp.D, mp.E * yc + mp.F, t0, t1, xlo, xhi);
+        if (xlo < xhi) blendConst(base + size_t(Y) * stride + size_t(xlo) * 4, s, xhi - xlo, bl);
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,48 @@
+#include "engine/render/TextureCache.hpp"
+
+#include "engine/core/Log.hpp"
+#include "engine/platform/Files.hpp"
+
+namespace eng {
+
+Texture::Ptr TextureCache::addImage(const std::string& fileName) {
+    if (auto it = m_textures.find(fileName); it != m_textures.end()) return it->second;
+    if (m_failed.count(fileName)) return nullptr;
+    const std::string path = Files::get().fullPath(fileName);
+    if (path.empty()) {
+        // Not remembered as failed: the file may appear later (an override folder).
+        logOnce(LogKind::MissingAsset, "missing asset \"" + fileName + "\": not found");
+        return nullptr;
+    }
+    Image img = Image::loadFile(path); // logs why it failed
+    if (img.empty()) {
+        m_failed.insert(fileName);
+        return nullptr;
+    }
+    auto tex = Texture::fromImage(std::move(img), fileName);
+    m_textures.emplace(fileName, tex);
+    return tex;
+}
+
+Texture::Ptr TextureCache::get(const std::string& fileName) const {
+    auto it = m_textures.find(fileName);
+    return it == m_textures.end() ? nullptr : it->second;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture::Ptr texture) {
+    if (!texture) return;
+    m_failed.erase(key);
+    m_textures[key] = std::move(texture);
+}
+
+void TextureCache::removeTexture(const std::string& key) {
+    m_textures.erase(key);
+    m_failed.erase(key);
+}
+
+void TextureCache::removeAllTextures() {
+    m_textures.clear();
+    m_failed.clear();
+}
+
+} // namespace eng

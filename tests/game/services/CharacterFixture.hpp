@@ -1,0 +1,57 @@
+#pragma once
+// Character skeletons written by the tests: a scratch folder on the search
+// path (after the engine fixtures, whose page image the pairs share) and
+// captured log lines.
+#include "engine/core/Log.hpp"
+#include "engine/platform/Files.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace chartest {
+
+struct LogCapture {
+    std::vector<std::string> lines;
+    eng::LogSink previous;
+    LogCapture() {
+        previous = eng::setLogSink([this](eng::LogKind, const std::string& l) { lines.push_back(l); });
+    }
+    ~LogCapture() { eng::setLogSink(previous); }
+};
+
+struct ScratchCharacters {
+    std::string dir;
+    std::vector<std::string> savedPaths;
+    explicit ScratchCharacters(std::vector<std::string> before = {}) {
+        char tmpl[] = "/tmp/sd-characters-XXXXXX";
+        dir = ::mkdtemp(tmpl);
+        savedPaths = eng::Files::get().searchPaths();
+        before.push_back(dir);
+        before.push_back(std::string(SD_TEST_FIXTURES) + "/skeleton");
+        eng::Files::get().setSearchPaths(before);
+    }
+    ~ScratchCharacters() {
+        eng::Files::get().setSearchPaths(savedPaths);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // A pair `name`.json / `name`.atlas with one drawn slot "Body" and the
+    // given outfit slots (no attachment), all shown at setup.
+    void writeCharacter(const std::string& name, const std::vector<std::string>& slots) const {
+        std::string json = R"({ "skeleton": { "name": ")" + name +
+                           R"(" }, "bones": [ { "name": "root" } ], "slots": [ )"
+                           R"({ "name": "Body", "bone": "root", "attachment": "body" })";
+        for (const std::string& s : slots) json += R"(, { "name": ")" + s + R"(", "bone": "root" })";
+        json +=
+            R"( ], "attachments": { "Body": { "body": { "region": "red", "width": 40, "height": 80 } } },)"
+            R"( "animations": { "Idle": { "bones": { "root": { "rotate": [ { "time": 0 }, { "time": 1.5, "angle": 3 } ] } } } } })";
+        std::ofstream(dir + "/" + name + ".json") << json;
+        std::ofstream(dir + "/" + name + ".atlas")
+            << "Fixture_Kid.png\nsize: 8, 4\nred\n  xy: 0, 0\n  size: 4, 4\n";
+    }
+};
+
+} // namespace chartest

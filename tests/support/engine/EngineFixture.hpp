@@ -1,0 +1,50 @@
+#pragma once
+// A real director on a fixed 1/60 s clock with one running scene, and touches
+// injected the way a host does it: queued, dispatched at the next frame.
+#include "engine/core/Director.hpp"
+#include "engine/core/Log.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace eng::test {
+
+constexpr float kFrame = 1.f / 60.f;
+
+// Records log lines while alive; the previous sink comes back afterwards.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    const std::vector<std::string>& lines() const { return m_lines; }
+    bool contains(const std::string& part) const;
+
+private:
+    std::vector<std::string> m_lines;
+    LogSink m_previous;
+};
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Director& director() { return Director::get(); }
+    // Whole frames of 1/60 s; `seconds` rounds to the nearest frame count.
+    void frames(int n);
+    void seconds(float s);
+    void down(Vec2 p, int id = 0);
+    void move(Vec2 p, int id = 0);
+    void up(Vec2 p, int id = 0);
+    // Down, one frame, up, one frame: the tap has been handled on return.
+    void tap(Vec2 p, int id = 0);
+    void key(KeyCode k);
+
+    std::shared_ptr<Scene> scene; // running from SetUp on
+};
+
+} // namespace eng::test
