@@ -49,16 +49,27 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--help" || a == "-h") { printUsage(); return 0; }
-        else if (a == "--fullscreen") options.fullscreen = true;
-        else if (a == "--assets") options.assetDirs.push_back(value("--assets"));
-        else if (a == "--data-dir") options.dataDir = value("--data-dir");
-        else if (a == "--headless") headless = true;
-        else if (a == "--automation") automation = true;
-        else if (a == "--script") script = value("--script");
+        if (a == "--help" || a == "-h") {
+            printUsage();
+            return 0;
+        } else if (a == "--fullscreen")
+            options.fullscreen = true;
+        else if (a == "--assets")
+            options.assetDirs.push_back(value("--assets"));
+        else if (a == "--data-dir")
+            options.dataDir = value("--data-dir");
+        else if (a == "--headless")
+            headless = true;
+        else if (a == "--automation")
+            automation = true;
+        else if (a == "--script")
+            script = value("--script");
         else if (a == "--seed") {
             uint32_t s = 0;
-            if (!parseSeed(value("--seed"), s)) { std::cerr << "schoolday: --seed takes a whole number\n"; return 2; }
+            if (!parseSeed(value("--seed"), s)) {
+                std::cerr << "schoolday: --seed takes a whole number\n";
+                return 2;
+            }
             options.seed = s;
         } else {
             std::cerr << "schoolday: unknown option " << a << "\n";
@@ -78,11 +89,15 @@ int main(int argc, char** argv) {
             rc = eng::runSdlHost(app, options);
         } else {
             eng::HeadlessHost host(options);
-            if (!host.launch(app)) rc = 1;
+            if (!host.launch(app))
+                rc = 1;
             else if (!script.empty()) {
                 std::ifstream in(script);
-                if (!in) { eng::logError("cannot open script \"" + script + "\""); rc = 2; }
-                else rc = eng::Automation(host).run(in, std::cout, true);
+                if (!in) {
+                    eng::logError("cannot open script \"" + script + "\"");
+                    rc = 2;
+                } else
+                    rc = eng::Automation(host).run(in, std::cout, true);
             } else if (automation) {
                 rc = eng::Automation(host).run(std::cin, std::cout, false);
             } else {

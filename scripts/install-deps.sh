@@ -8,7 +8,7 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libpugixml-dev libgtest-dev libgmock-dev
   libpixman-1-dev
   fonts-comfortaa espeak-ng
-  xvfb xdotool
+  xvfb xauth xdotool libx11-dev
 )
 
 missing=()

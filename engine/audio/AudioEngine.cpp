@@ -23,8 +23,12 @@ std::unique_ptr<AudioEngine>& installed() {
     return a;
 }
 
-float clamp01(float v) { return std::isnan(v) ? 0.f : clampf(v, 0.f, 1.f); }
-int mixVolume(float v) { return int(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
+float clamp01(float v) {
+    return std::isnan(v) ? 0.f : clampf(v, 0.f, 1.f);
+}
+int mixVolume(float v) {
+    return int(std::lround(clamp01(v) * MIX_MAX_VOLUME));
+}
 
 } // namespace
 
@@ -33,7 +37,7 @@ struct AudioEngine::Impl {
     std::unordered_map<std::string, Mix_Chunk*> chunks; // by full path; nullptr = unreadable
     Mix_Music* music = nullptr;
     std::string musicPath;
-    bool musicOn = false;   // what the game asked for, also when silent
+    bool musicOn = false; // what the game asked for, also when silent
     bool paused = false;
     // Per channel: generation of the effect on it (part of its id) and its gain.
     std::vector<unsigned> generation;
@@ -58,7 +62,9 @@ AudioEngine& AudioEngine::get() {
     return *a;
 }
 
-void AudioEngine::install(std::unique_ptr<AudioEngine> a) { installed() = std::move(a); }
+void AudioEngine::install(std::unique_ptr<AudioEngine> a) {
+    installed() = std::move(a);
+}
 
 AudioEngine::AudioEngine() : m_impl(std::make_unique<Impl>()) {
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
@@ -81,7 +87,9 @@ AudioEngine::AudioEngine() : m_impl(std::make_unique<Impl>()) {
     Mix_VolumeMusic(mixVolume(m_musicVolume));
 }
 
-AudioEngine::~AudioEngine() { end(); }
+AudioEngine::~AudioEngine() {
+    end();
+}
 
 void AudioEngine::end() {
     if (m_open) {
@@ -110,9 +118,8 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
         logOnce(LogKind::MissingAsset, "missing asset \"" + file + "\": not found");
         return;
     }
-    if (m_played.size() >= kMaxRecorded) m_played.erase(m_played.begin(), m_played.begin() + kMaxRecorded / 2);
-    m_played.push_back(file);
     if (!m_open) {
+        record(file);
         m_impl->musicOn = true;
         m_impl->musicPath = path;
         return;
@@ -120,6 +127,7 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     // Asking again for the tune that is already playing keeps it going, so
     // coming back to a screen does not restart the music.
     if (path == m_impl->musicPath && m_impl->music && Mix_PlayingMusic()) {
+        record(file);
         m_impl->musicOn = true;
         return;
     }
@@ -128,7 +136,8 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     m_impl->music = Mix_LoadMUS(path.c_str());
     m_impl->musicPath = path;
     if (!m_impl->music) {
-        logOnce(LogKind::MissingAsset, "missing asset \"" + file + "\": cannot be decoded (" + Mix_GetError() + ")");
+        logOnce(LogKind::MissingAsset,
+                "missing asset \"" + file + "\": cannot be decoded (" + Mix_GetError() + ")");
         m_impl->musicPath.clear();
         m_impl->musicOn = false;
         return;
@@ -139,6 +148,7 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
         m_impl->musicOn = false;
         return;
     }
+    record(file);
     m_impl->musicOn = true;
     if (m_impl->paused) Mix_PauseMusic();
 }
@@ -168,15 +178,15 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
         return -1;
     }
     if (!m_open) {
-        if (m_played.size() >= kMaxRecorded) m_played.erase(m_played.begin(), m_played.begin() + kMaxRecorded / 2);
-        m_played.push_back(file);
+        record(file);
         return -1;
     }
     auto [it, isNew] = m_impl->chunks.try_emplace(path, nullptr);
     if (isNew) {
         it->second = Mix_LoadWAV(path.c_str());
         if (!it->second)
-            logOnce(LogKind::MissingAsset, "missing asset \"" + file + "\": cannot be decoded (" + Mix_GetError() + ")");
+            logOnce(LogKind::MissingAsset,
+                    "missing asset \"" + file + "\": cannot be decoded (" + Mix_GetError() + ")");
     }
     if (!it->second) return -1;
 
@@ -201,8 +211,7 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
         return -1;
     }
     if (m_impl->paused) Mix_Pause(ch);
-    if (m_played.size() >= kMaxRecorded) m_played.erase(m_played.begin(), m_played.begin() + kMaxRecorded / 2);
-    m_played.push_back(file);
+    record(file);
     unsigned gen = (m_impl->generation[size_t(ch)] + 1) & 0x3fffffu; // keeps ids positive
     m_impl->generation[size_t(ch)] = gen;
     return int(gen << 8) | ch;
@@ -242,6 +251,12 @@ void AudioEngine::resumeAll() {
     if (!m_open) return;
     Mix_Resume(-1);
     Mix_ResumeMusic();
+}
+
+void AudioEngine::record(const std::string& file) {
+    if (m_played.size() >= kMaxRecorded)
+        m_played.erase(m_played.begin(), m_played.begin() + kMaxRecorded / 2);
+    m_played.push_back(file);
 }
 
 std::vector<std::string> AudioEngine::takePlayed() {

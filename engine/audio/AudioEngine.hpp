@@ -13,22 +13,23 @@ public:
     static AudioEngine& get();
     static void install(std::unique_ptr<AudioEngine> a);
 
-    AudioEngine();   // opens SDL_mixer on whatever SDL audio driver is set
+    AudioEngine(); // opens SDL_mixer on whatever SDL audio driver is set
     ~AudioEngine();
 
     void playBackgroundMusic(const std::string& file, bool loop = true);
     void stopBackgroundMusic();
     bool isBackgroundMusicPlaying() const;
-    void setBackgroundMusicVolume(float v);   // 0..1, clamped
+    void setBackgroundMusicVolume(float v); // 0..1, clamped
     float getBackgroundMusicVolume() const { return m_musicVolume; }
 
     // Returns an id for stopEffect, or -1 when nothing could play.
-    int playEffect(const std::string& file, bool loop = false, float pitch = 1.f, float pan = 0.f, float gain = 1.f);
+    int playEffect(const std::string& file, bool loop = false, float pitch = 1.f, float pan = 0.f,
+                   float gain = 1.f);
     void stopEffect(int id);
     void stopAllEffects();
     // False for -1, for an effect that ended and for an id whose channel was reused.
     bool isEffectPlaying(int id) const;
-    void setEffectsVolume(float v);   // 0..1, clamped; scales every playing effect too
+    void setEffectsVolume(float v); // 0..1, clamped; scales every playing effect too
     float getEffectsVolume() const { return m_effectsVolume; }
     void pauseAll();
     void resumeAll();
@@ -41,6 +42,8 @@ public:
     bool deviceOpen() const { return m_open; }
 
 private:
+    void record(const std::string& file);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     bool m_open = false;

@@ -26,12 +26,34 @@ bool ttfReady() {
 
 // Fonts live for the whole run: labels come and go with every scene, the
 // handful of (file, size) pairs the game uses do not.
+struct FontCache {
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    FontCache() = default;
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+    ~FontCache() {
+        for (auto& f : fonts) TTF_CloseFont(f.second);
+    }
+};
+
 TTF_Font* openFont(const std::string& name, float size) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static FontCache cache;
+    auto& fonts = cache.fonts;
     // Failures are remembered, so each bad font is logged once.
     static std::set<std::string> missing, broken;
+    // Typewriter labels rebuild many times a second: resolve each name once
+    // per search path instead of asking the file system every time.
+    static std::map<std::string, std::string> resolved;
     if (!ttfReady()) return nullptr;
-    std::string path = Files::get().fullPath(name);
+    std::string where = name;
+    for (const auto& dir : Files::get().searchPaths()) where += '\n' + dir;
+    std::string path;
+    if (auto r = resolved.find(where); r != resolved.end()) {
+        path = r->second;
+    } else {
+        path = Files::get().fullPath(name);
+        if (!path.empty()) resolved.emplace(where, path);
+    }
     if (path.empty()) {
         if (missing.insert(name).second) logMissingAsset(name, "font not found, label left empty");
         return nullptr;
@@ -56,6 +78,18 @@ int textWidth(TTF_Font* font, const std::string& s) {
     int w = 0, h = 0;
     if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
     return w;
+}
+
+// Typewriter labels show byte prefixes; a character cut in half at the end is
+// left out rather than drawn as a box.
+std::string withoutCutCharacter(const std::string& s) {
+    size_t lead = s.size();
+    while (lead > 0 && (uint8_t(s[lead - 1]) & 0xC0) == 0x80 && s.size() - lead < 3) --lead;
+    if (lead == 0) return s;
+    const uint8_t c = uint8_t(s[lead - 1]);
+    const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    const size_t have = s.size() - lead + 1;
+    return c >= 0xC0 && have < need ? s.substr(0, lead - 1) : s;
 }
 
 size_t nextCodePoint(const std::string& s, size_t i) {
@@ -240,8 +274,9 @@ void Label::rebuild() {
     const int outline = std::max(0, m_def.outlineWidth);
     const bool wrap = m_def.wordWrap && box.width > 0.f;
     const int wrapWidth = int(std::floor(box.width)) - 2 * outline;
-    std::vector<std::string> lines = layoutLines(font, m_def.text, wrap, std::max(1, wrapWidth));
-    if (m_def.text.empty()) lines.clear();
+    const std::string text = withoutCutCharacter(m_def.text);
+    std::vector<std::string> lines = layoutLines(font, text, wrap, std::max(1, wrapWidth));
+    if (text.empty()) lines.clear();
 
     const int lineSkip = std::max(1, TTF_FontLineSkip(font));
     int widest = 0;

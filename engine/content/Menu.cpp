@@ -1,5 +1,7 @@
 #include "engine/content/Menu.hpp"
 
+#include "engine/content/ScrollView.hpp"
+
 #include "engine/core/Director.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/render/TextureCache.hpp"
@@ -15,10 +17,21 @@ Texture::Ptr loadImage(const std::string& file) {
     return Director::get().getTextureCache().addImage(file); // logs a missing file
 }
 
-// A touch only reaches what the child can see.
+// A touch only reaches what the child can see: nothing hidden, nothing
+// scrolled out of a clipping scroll view.
 bool shownOnScreen(const Node* n) {
     for (; n; n = n->getParent())
         if (!n->isVisible()) return false;
+    return true;
+}
+
+bool insideClips(const Node* n, Vec2 world) {
+    for (; n; n = n->getParent()) {
+        auto* sv = dynamic_cast<const ScrollView*>(n);
+        if (!sv || !sv->isClippingEnabled()) continue;
+        Size v = sv->getViewSize();
+        if (!Rect(0, 0, v.width, v.height).containsPoint(sv->convertToNodeSpace(world))) return false;
+    }
     return true;
 }
 
@@ -146,7 +159,8 @@ void Menu::release(Vec2 world, bool activate) {
     m_pressed.reset();
     if (!item) return;
     item->unselected();
-    if (activate && m_enabled && item->isEnabled() && shownOnScreen(this) && itemAt(world) == item.get())
+    if (activate && m_enabled && item->isEnabled() && shownOnScreen(this) &&
+        insideClips(getParent(), world) && itemAt(world) == item.get())
         item->activate();
 }
 
@@ -159,6 +173,7 @@ void Menu::onEnter() {
     listener->swallowTouches = true;
     listener->onTouchBegan = [this](Touch* t) {
         if (!m_enabled || !shownOnScreen(this) || !m_pressed.expired()) return false;
+        if (!insideClips(getParent(), t->getLocation())) return false;
         MenuItemImage* item = itemAt(t->getLocation());
         if (!item) return false;
         m_pressed = std::static_pointer_cast<MenuItemImage>(item->shared_from_this());

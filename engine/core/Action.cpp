@@ -14,15 +14,21 @@ namespace {
 // within this of its end has ended, so a 1 s move takes exactly 60 frames.
 constexpr float kTimeEps = 1e-5f;
 
-float nonNegative(float d) { return (d > 0.f && std::isfinite(d)) ? d : 0.f; }
+float nonNegative(float d) {
+    return (d > 0.f && std::isfinite(d)) ? d : 0.f;
+}
 
-uint8_t toByte(float v) { return uint8_t(clampf(std::round(v), 0.f, 255.f)); }
+uint8_t toByte(float v) {
+    return uint8_t(clampf(std::round(v), 0.f, 255.f));
+}
 
 } // namespace
 
 // --- base classes -------------------------------------------------------------
 
-void Action::startWithTarget(Node* target) { m_target = target; }
+void Action::startWithTarget(Node* target) {
+    m_target = target;
+}
 
 IntervalAction::IntervalAction(float duration) : m_duration(nonNegative(duration)) {}
 
@@ -41,7 +47,9 @@ void IntervalAction::step(float dt) {
         update(float(m_elapsed / m_duration));
 }
 
-bool IntervalAction::isDone() const { return !m_firstTick && m_elapsed >= m_duration - kTimeEps; }
+bool IntervalAction::isDone() const {
+    return !m_firstTick && m_elapsed >= m_duration - kTimeEps;
+}
 
 // --- easing curves ------------------------------------------------------------
 
@@ -124,7 +132,8 @@ private:
 
 class ScaleTo : public IntervalAction {
 public:
-    ScaleTo(float d, float sx, float sy, bool relative) : IntervalAction(d), m_x(sx), m_y(sy), m_relative(relative) {}
+    ScaleTo(float d, float sx, float sy, bool relative)
+        : IntervalAction(d), m_x(sx), m_y(sy), m_relative(relative) {}
     void startWithTarget(Node* t) override {
         IntervalAction::startWithTarget(t);
         m_startX = t->getScaleX();
@@ -186,7 +195,8 @@ private:
 class JumpBy : public IntervalAction {
 public:
     JumpBy(float d, Vec2 p, float height, int jumps, bool absolute)
-        : IntervalAction(d), m_param(p), m_height(height), m_jumps(std::max(jumps, 0)), m_absolute(absolute) {}
+        : IntervalAction(d), m_param(p), m_height(height), m_jumps(std::max(jumps, 0)), m_absolute(absolute) {
+    }
     void startWithTarget(Node* t) override {
         IntervalAction::startWithTarget(t);
         m_start = m_previous = t->getPosition();
@@ -200,7 +210,9 @@ public:
         m_previous = m_start + Vec2(m_delta.x * t, y);
         m_target->setPosition(m_previous);
     }
-    Ptr clone() const override { return std::make_shared<JumpBy>(m_duration, m_param, m_height, m_jumps, m_absolute); }
+    Ptr clone() const override {
+        return std::make_shared<JumpBy>(m_duration, m_param, m_height, m_jumps, m_absolute);
+    }
 
 private:
     Vec2 m_param;
@@ -593,32 +605,70 @@ IntervalPtr orDelay(IntervalPtr a, const char* what) {
 
 namespace act {
 
-IntervalPtr moveTo(float d, Vec2 p) { return std::make_shared<MoveTo>(d, p); }
-IntervalPtr moveBy(float d, Vec2 delta) { return std::make_shared<MoveBy>(d, delta); }
-IntervalPtr scaleTo(float d, float s) { return std::make_shared<ScaleTo>(d, s, s, false); }
-IntervalPtr scaleTo(float d, float sx, float sy) { return std::make_shared<ScaleTo>(d, sx, sy, false); }
-IntervalPtr scaleBy(float d, float s) { return std::make_shared<ScaleTo>(d, s, s, true); }
-IntervalPtr scaleBy(float d, float sx, float sy) { return std::make_shared<ScaleTo>(d, sx, sy, true); }
-IntervalPtr rotateTo(float d, float degrees) { return std::make_shared<RotateTo>(d, degrees); }
-IntervalPtr rotateBy(float d, float degrees) { return std::make_shared<RotateBy>(d, degrees); }
+IntervalPtr moveTo(float d, Vec2 p) {
+    return std::make_shared<MoveTo>(d, p);
+}
+IntervalPtr moveBy(float d, Vec2 delta) {
+    return std::make_shared<MoveBy>(d, delta);
+}
+IntervalPtr scaleTo(float d, float s) {
+    return std::make_shared<ScaleTo>(d, s, s, false);
+}
+IntervalPtr scaleTo(float d, float sx, float sy) {
+    return std::make_shared<ScaleTo>(d, sx, sy, false);
+}
+IntervalPtr scaleBy(float d, float s) {
+    return std::make_shared<ScaleTo>(d, s, s, true);
+}
+IntervalPtr scaleBy(float d, float sx, float sy) {
+    return std::make_shared<ScaleTo>(d, sx, sy, true);
+}
+IntervalPtr rotateTo(float d, float degrees) {
+    return std::make_shared<RotateTo>(d, degrees);
+}
+IntervalPtr rotateBy(float d, float degrees) {
+    return std::make_shared<RotateBy>(d, degrees);
+}
 IntervalPtr jumpTo(float d, Vec2 p, float height, int jumps) {
     return std::make_shared<JumpBy>(d, p, height, jumps, true);
 }
 IntervalPtr jumpBy(float d, Vec2 delta, float height, int jumps) {
     return std::make_shared<JumpBy>(d, delta, height, jumps, false);
 }
-IntervalPtr fadeIn(float d) { return std::make_shared<FadeTo>(d, uint8_t(255)); }
-IntervalPtr fadeOut(float d) { return std::make_shared<FadeTo>(d, uint8_t(0)); }
-IntervalPtr fadeTo(float d, uint8_t opacity) { return std::make_shared<FadeTo>(d, opacity); }
-IntervalPtr tintTo(float d, Color3B c) { return std::make_shared<TintTo>(d, c); }
-IntervalPtr blink(float d, int times) { return std::make_shared<Blink>(d, times); }
-IntervalPtr delay(float d) { return std::make_shared<Delay>(d); }
+IntervalPtr fadeIn(float d) {
+    return std::make_shared<FadeTo>(d, uint8_t(255));
+}
+IntervalPtr fadeOut(float d) {
+    return std::make_shared<FadeTo>(d, uint8_t(0));
+}
+IntervalPtr fadeTo(float d, uint8_t opacity) {
+    return std::make_shared<FadeTo>(d, opacity);
+}
+IntervalPtr tintTo(float d, Color3B c) {
+    return std::make_shared<TintTo>(d, c);
+}
+IntervalPtr blink(float d, int times) {
+    return std::make_shared<Blink>(d, times);
+}
+IntervalPtr delay(float d) {
+    return std::make_shared<Delay>(d);
+}
 
-IntervalPtr show() { return std::make_shared<Show>(); }
-IntervalPtr hide() { return std::make_shared<Hide>(); }
-IntervalPtr removeSelf() { return std::make_shared<RemoveSelf>(); }
-IntervalPtr callFunc(std::function<void()> fn) { return std::make_shared<CallFunc>(std::move(fn)); }
-IntervalPtr callFuncN(std::function<void(Node*)> fn) { return std::make_shared<CallFuncN>(std::move(fn)); }
+IntervalPtr show() {
+    return std::make_shared<Show>();
+}
+IntervalPtr hide() {
+    return std::make_shared<Hide>();
+}
+IntervalPtr removeSelf() {
+    return std::make_shared<RemoveSelf>();
+}
+IntervalPtr callFunc(std::function<void()> fn) {
+    return std::make_shared<CallFunc>(std::move(fn));
+}
+IntervalPtr callFuncN(std::function<void(Node*)> fn) {
+    return std::make_shared<CallFuncN>(std::move(fn));
+}
 
 IntervalPtr sequence(std::vector<IntervalPtr> actions) {
     return std::make_shared<Sequence>(withoutNulls(std::move(actions)));
@@ -636,7 +686,9 @@ Action::Ptr repeatForever(IntervalPtr action) {
 IntervalPtr ease(IntervalPtr action, std::function<float(float)> curve) {
     return std::make_shared<Ease>(orDelay(std::move(action), "ease"), std::move(curve));
 }
-IntervalPtr easeBackInOut(IntervalPtr action) { return ease(std::move(action), ease::backInOut); }
+IntervalPtr easeBackInOut(IntervalPtr action) {
+    return ease(std::move(action), ease::backInOut);
+}
 IntervalPtr easeElasticIn(IntervalPtr action, float period) {
     return ease(std::move(action), [period](float t) { return ease::elasticIn(t, period); });
 }

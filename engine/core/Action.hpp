@@ -102,8 +102,12 @@ IntervalPtr easeElasticInOut(IntervalPtr action, float period = 0.3f);
 IntervalPtr ease(IntervalPtr action, std::function<float(float)> curve);
 
 // Variadic conveniences: act::seq(a, b, c), act::par(a, b).
-template <class... A> IntervalPtr seq(A&&... a) { return sequence({std::forward<A>(a)...}); }
-template <class... A> IntervalPtr par(A&&... a) { return spawn({std::forward<A>(a)...}); }
+template <class... A> IntervalPtr seq(A&&... a) {
+    return sequence({std::forward<A>(a)...});
+}
+template <class... A> IntervalPtr par(A&&... a) {
+    return spawn({std::forward<A>(a)...});
+}
 } // namespace act
 
 } // namespace eng

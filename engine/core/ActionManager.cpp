@@ -39,9 +39,13 @@ void ActionManager::removeWhere(Node* target, bool stopActions) {
     compact();
 }
 
-void ActionManager::removeAll(Node* target) { removeWhere(target, true); }
+void ActionManager::removeAll(Node* target) {
+    removeWhere(target, true);
+}
 
-void ActionManager::dropTarget(Node* target) { removeWhere(target, false); }
+void ActionManager::dropTarget(Node* target) {
+    removeWhere(target, false);
+}
 
 void ActionManager::remove(Action* action) {
     if (!action) return;

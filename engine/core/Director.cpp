@@ -48,7 +48,9 @@ Director& Director::create(Size designSize, Size frameSize) {
     return *g_director;
 }
 
-void Director::destroy() { delete g_director; }
+void Director::destroy() {
+    delete g_director;
+}
 
 Director& Director::get() {
     if (!g_director) {
@@ -58,7 +60,9 @@ Director& Director::get() {
     return *g_director;
 }
 
-bool Director::exists() { return g_director != nullptr; }
+bool Director::exists() {
+    return g_director != nullptr;
+}
 
 Director::Director(Size designSize, Size frameSize)
     : m_designSize(designSize), m_frameSize(frameSize), m_textures(std::make_unique<TextureCache>()),
@@ -156,13 +160,21 @@ void Director::pushScene(std::shared_ptr<Scene> scene) {
     m_pending->ops.push_back({Pending::Kind::Push, std::move(scene)});
 }
 
-void Director::popScene() { m_pending->ops.push_back({Pending::Kind::Pop, nullptr}); }
+void Director::popScene() {
+    m_pending->ops.push_back({Pending::Kind::Pop, nullptr});
+}
 
-Scene* Director::getRunningScene() const { return m_running.get(); }
+Scene* Director::getRunningScene() const {
+    return m_running.get();
+}
 
-std::shared_ptr<Scene> Director::getRunningSceneShared() const { return m_running; }
+std::shared_ptr<Scene> Director::getRunningSceneShared() const {
+    return m_running;
+}
 
-bool Director::isInTransition() const { return m_fade != nullptr; }
+bool Director::isInTransition() const {
+    return m_fade != nullptr;
+}
 
 float Director::fadeProgress() const {
     if (!m_fade) return 0.f;
@@ -175,9 +187,13 @@ float Director::fadeCoverage() const {
     return p < 0.5f ? p * 2.f : (1.f - p) * 2.f;
 }
 
-Scene* Director::fadingOutScene() const { return m_fade ? m_fade->outgoing.get() : nullptr; }
+Scene* Director::fadingOutScene() const {
+    return m_fade ? m_fade->outgoing.get() : nullptr;
+}
 
-Color3B Director::fadeColor() const { return m_fade ? m_fade->color : Color3B::BLACK; }
+Color3B Director::fadeColor() const {
+    return m_fade ? m_fade->color : Color3B::BLACK;
+}
 
 void Director::advanceFade(float dt) {
     if (!m_fade) return;
@@ -284,7 +300,8 @@ void Director::dispatchQueuedInput() {
             continue;
         }
         // Touches are tracked even while dispatch is off, so locations stay true.
-        auto it = std::find_if(m_touches.begin(), m_touches.end(), [&](const Touch& t) { return t.id == in.id; });
+        auto it =
+            std::find_if(m_touches.begin(), m_touches.end(), [&](const Touch& t) { return t.id == in.id; });
         Touch touch;
         if (in.phase == TouchPhase::Began) {
             if (it == m_touches.end()) it = m_touches.insert(m_touches.end(), Touch{});
@@ -323,6 +340,8 @@ Affine Director::designToPixels(Size targetPixels) const {
     return {sx, 0.f, 0.f, -sy, 0.f, targetPixels.height};
 }
 
-TextureCache& Director::getTextureCache() { return *m_textures; }
+TextureCache& Director::getTextureCache() {
+    return *m_textures;
+}
 
 } // namespace eng

@@ -4,8 +4,8 @@
 // Rendering happens only when the host asks for pixels.
 #include "engine/core/ActionManager.hpp"
 #include "engine/core/Event.hpp"
-#include "engine/core/Scheduler.hpp"
 #include "engine/core/Scene.hpp"
+#include "engine/core/Scheduler.hpp"
 
 #include <functional>
 #include <memory>
@@ -67,10 +67,10 @@ public:
     void render(Image& target);
 
     // --- sizes and coordinates ---------------------------------------------
-    Size getWinSize() const { return m_designSize; }   // design frame
+    Size getWinSize() const { return m_designSize; } // design frame
     Size getVisibleSize() const { return m_designSize; }
     Vec2 getVisibleOrigin() const { return {}; }
-    Size getFrameSize() const { return m_frameSize; }  // window pixels
+    Size getFrameSize() const { return m_frameSize; } // window pixels
     void setFrameSize(Size s) { m_frameSize = s; }
     void setDesignResolutionSize(Size s) { m_designSize = s; }
     // Window pixel (top-left origin) -> design point (lower-left origin).
@@ -117,7 +117,7 @@ private:
     std::unique_ptr<Pending> m_pending;
     std::unique_ptr<Fade> m_fade;
     std::vector<QueuedInput> m_input;
-    std::vector<Touch> m_touches;   // active touches by id
+    std::vector<Touch> m_touches; // active touches by id
 };
 
 } // namespace eng

@@ -20,7 +20,8 @@ void collect(Node* n, const std::unordered_map<Node*, std::vector<std::shared_pt
              std::vector<Target>& out) {
     const auto& children = n->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) collect(children[i].get(), byNode, out);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        collect(children[i].get(), byNode, out);
     auto it = byNode.find(n);
     if (it != byNode.end())
         for (const auto& l : it->second) out.push_back(Target{n->weak_from_this().lock(), n, l});
@@ -75,7 +76,8 @@ static std::vector<Target> targetsOf(Node* root, std::vector<std::weak_ptr<Event
                     listeners.end());
     for (const auto& w : listeners) {
         auto l = w.lock();
-        if (l && l->getNode() && (l->kind() == kind1 || l->kind() == kind2)) byNode[l->getNode()].push_back(l);
+        if (l && l->getNode() && (l->kind() == kind1 || l->kind() == kind2))
+            byNode[l->getNode()].push_back(l);
     }
     std::vector<Target> out;
     if (byNode.empty() || !root) return out;

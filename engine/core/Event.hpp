@@ -14,7 +14,7 @@ class Node;
 
 struct Touch {
     int id = 0;
-    Vec2 location;         // design coordinates (scene space)
+    Vec2 location; // design coordinates (scene space)
     Vec2 previousLocation;
     Vec2 startLocation;
     Vec2 getLocation() const { return location; }
@@ -47,7 +47,9 @@ using TouchList = std::vector<Touch*>;
 
 class TouchAllAtOnceListener : public EventListener {
 public:
-    static std::shared_ptr<TouchAllAtOnceListener> create() { return std::make_shared<TouchAllAtOnceListener>(); }
+    static std::shared_ptr<TouchAllAtOnceListener> create() {
+        return std::make_shared<TouchAllAtOnceListener>();
+    }
     TouchAllAtOnceListener() : EventListener(Kind::TouchAllAtOnce) {}
     std::function<void(const TouchList&)> onTouchesBegan;
     std::function<void(const TouchList&)> onTouchesMoved;
@@ -59,7 +61,9 @@ public:
 // touch go to this listener. It does not swallow unless asked.
 class TouchOneByOneListener : public EventListener {
 public:
-    static std::shared_ptr<TouchOneByOneListener> create() { return std::make_shared<TouchOneByOneListener>(); }
+    static std::shared_ptr<TouchOneByOneListener> create() {
+        return std::make_shared<TouchOneByOneListener>();
+    }
     TouchOneByOneListener() : EventListener(Kind::TouchOneByOne) {}
     std::function<bool(Touch*)> onTouchBegan;
     std::function<void(Touch*)> onTouchMoved;

@@ -21,10 +21,14 @@ LogSink& sinkSlot() {
 
 const char* kindName(LogKind kind) {
     switch (kind) {
-    case LogKind::Info: return "info";
-    case LogKind::Warning: return "warning";
-    case LogKind::MissingAsset: return "warning";
-    case LogKind::Error: return "error";
+    case LogKind::Info:
+        return "info";
+    case LogKind::Warning:
+        return "warning";
+    case LogKind::MissingAsset:
+        return "warning";
+    case LogKind::Error:
+        return "error";
     }
     return "info";
 }

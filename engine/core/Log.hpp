@@ -9,9 +9,15 @@ namespace eng {
 enum class LogKind { Info, Warning, MissingAsset, Error };
 
 void logLine(LogKind kind, const std::string& line);
-inline void logInfo(const std::string& line) { logLine(LogKind::Info, line); }
-inline void logWarning(const std::string& line) { logLine(LogKind::Warning, line); }
-inline void logError(const std::string& line) { logLine(LogKind::Error, line); }
+inline void logInfo(const std::string& line) {
+    logLine(LogKind::Info, line);
+}
+inline void logWarning(const std::string& line) {
+    logLine(LogKind::Warning, line);
+}
+inline void logError(const std::string& line) {
+    logLine(LogKind::Error, line);
+}
 // A file the game asked for by name and that no search path holds.
 inline void logMissingAsset(const std::string& file, const std::string& why = "not found") {
     logLine(LogKind::MissingAsset, "missing asset \"" + file + "\": " + why);

@@ -13,14 +13,20 @@ namespace {
 
 unsigned g_nextArrival = 1;
 
-Director* director() { return Director::exists() ? &Director::get() : nullptr; }
+Director* director() {
+    return Director::exists() ? &Director::get() : nullptr;
+}
 
 // Children are walked over a copy wherever a callback may change the list.
-std::vector<Node::Ptr> snapshot(const std::vector<Node::Ptr>& v) { return v; }
+std::vector<Node::Ptr> snapshot(const std::vector<Node::Ptr>& v) {
+    return v;
+}
 
 } // namespace
 
-std::shared_ptr<Node> Node::create() { return std::make_shared<Node>(); }
+std::shared_ptr<Node> Node::create() {
+    return std::make_shared<Node>();
+}
 
 Node::Node() = default;
 
@@ -40,7 +46,7 @@ Node::~Node() {
 // --- tree ---------------------------------------------------------------------
 
 void Node::addChild(const Ptr& child) {
-    if (child) addChild(child, child->m_z);
+    addChild(child, child ? child->m_z : 0);
 }
 
 void Node::addChild(const Ptr& child, int z) {
@@ -78,7 +84,8 @@ void Node::addChild(const Ptr& child, int z, const std::string& name) {
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->m_parent != this) return;
-    auto it = std::find_if(m_children.begin(), m_children.end(), [child](const Ptr& p) { return p.get() == child; });
+    auto it = std::find_if(m_children.begin(), m_children.end(),
+                           [child](const Ptr& p) { return p.get() == child; });
     if (it == m_children.end()) return;
     // Keep the child alive until it is fully detached, even if this parent
     // held the last handle (remove-self from the child's own action).
@@ -86,7 +93,8 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (child->m_running) child->onExit();
     if (cleanup) child->cleanup();
     // onExit / cleanup may have changed the list; look again.
-    it = std::find_if(m_children.begin(), m_children.end(), [child](const Ptr& p) { return p.get() == child; });
+    it = std::find_if(m_children.begin(), m_children.end(),
+                      [child](const Ptr& p) { return p.get() == child; });
     if (it != m_children.end()) m_children.erase(it);
     child->m_parent = nullptr;
 }
@@ -142,17 +150,31 @@ void Node::sortChildren() const {
 
 // --- geometry ---------------------------------------------------------------------
 
-void Node::setPosition(Vec2 p) { m_position = p; }
-void Node::setAnchorPoint(Vec2 a) { m_anchor = a; }
-void Node::setContentSize(Size s) { m_contentSize = s; }
-void Node::setScale(float s) { m_scaleX = m_scaleY = s; }
+void Node::setPosition(Vec2 p) {
+    m_position = p;
+}
+void Node::setAnchorPoint(Vec2 a) {
+    m_anchor = a;
+}
+void Node::setContentSize(Size s) {
+    m_contentSize = s;
+}
+void Node::setScale(float s) {
+    m_scaleX = m_scaleY = s;
+}
 void Node::setScale(float sx, float sy) {
     m_scaleX = sx;
     m_scaleY = sy;
 }
-void Node::setScaleX(float sx) { m_scaleX = sx; }
-void Node::setScaleY(float sy) { m_scaleY = sy; }
-void Node::setRotation(float degrees) { m_rotation = degrees; }
+void Node::setScaleX(float sx) {
+    m_scaleX = sx;
+}
+void Node::setScaleY(float sy) {
+    m_scaleY = sy;
+}
+void Node::setRotation(float degrees) {
+    m_rotation = degrees;
+}
 
 Affine Node::getNodeToParentTransform() const {
     const Vec2 ap = getAnchorPointInPoints();
@@ -177,9 +199,13 @@ Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyRect(Rect(0, 0, m_contentSize.width, m_contentSize.height));
 }
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 // --- lifecycle -------------------------------------------------------------------
 
@@ -259,7 +285,8 @@ size_t Node::getNumberOfRunningActions() const {
 
 // --- timers ----------------------------------------------------------------------
 
-void Node::schedule(TimerCallback callback, float interval, unsigned repeat, float delay, const std::string& key) {
+void Node::schedule(TimerCallback callback, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
     Director* d = director();
     if (!d) {
         logOnce(LogKind::Warning, "schedule: no director; \"" + key + "\" is dropped");

@@ -17,8 +17,8 @@ class Scene;
 
 // What a parent hands down when drawing: cascaded opacity and colour.
 struct DrawState {
-    float opacity = 1.f;     // 0..1, product of the ancestors' opacities
-    Color3B color;           // component-wise product of the ancestors' colours
+    float opacity = 1.f; // 0..1, product of the ancestors' opacities
+    Color3B color;       // component-wise product of the ancestors' colours
 };
 
 class Node : public std::enable_shared_from_this<Node> {
@@ -80,7 +80,9 @@ public:
     // sprites, labels and skeletons to (0.5, 0.5).
     void setAnchorPoint(Vec2 a);
     Vec2 getAnchorPoint() const { return m_anchor; }
-    Vec2 getAnchorPointInPoints() const { return {m_anchor.x * m_contentSize.width, m_anchor.y * m_contentSize.height}; }
+    Vec2 getAnchorPointInPoints() const {
+        return {m_anchor.x * m_contentSize.width, m_anchor.y * m_contentSize.height};
+    }
     virtual void setContentSize(Size s);
     Size getContentSize() const { return m_contentSize; }
 
@@ -113,7 +115,9 @@ public:
     Vec2 convertToNodeSpace(Vec2 worldPoint) const;
     Vec2 convertToWorldSpace(Vec2 nodePoint) const;
     // Anchor-relative variants, as touch code often wants them.
-    Vec2 convertToNodeSpaceAR(Vec2 worldPoint) const { return convertToNodeSpace(worldPoint) - getAnchorPointInPoints(); }
+    Vec2 convertToNodeSpaceAR(Vec2 worldPoint) const {
+        return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
+    }
 
     // --- lifecycle --------------------------------------------------------
     // onEnter resumes the node's actions, timers and listeners; onExit pauses
@@ -141,7 +145,8 @@ public:
     // Runs `callback` every `interval` seconds (0 = every frame) after `delay`,
     // `repeat` extra times (kRepeatForever for ever). A key that is pending on
     // this node is replaced.
-    void schedule(TimerCallback callback, float interval, unsigned repeat, float delay, const std::string& key);
+    void schedule(TimerCallback callback, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void schedule(TimerCallback callback, float interval, const std::string& key) {
         schedule(std::move(callback), interval, kRepeatForever, 0.f, key);
     }

@@ -34,7 +34,9 @@ float Random::randomFloat(float lo, float hi) {
     return float(lo + (hi - lo) * u);
 }
 
-void seedRand(uint32_t seed) { g_randState = seed; }
+void seedRand(uint32_t seed) {
+    g_randState = seed;
+}
 
 int randValue() {
     g_randState = g_randState * 6364136223846793005ull + 1442695040888963407ull;
@@ -46,6 +48,8 @@ int64_t currentTimeSeconds() {
     return int64_t(std::time(nullptr));
 }
 
-void setFixedTime(int64_t t) { g_fixedTime = t < 0 ? -1 : t; }
+void setFixedTime(int64_t t) {
+    g_fixedTime = t < 0 ? -1 : t;
+}
 
 } // namespace eng

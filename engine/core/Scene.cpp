@@ -5,16 +5,26 @@
 namespace eng {
 
 namespace {
-Size designFrame() { return Director::exists() ? Director::get().getWinSize() : Size(1136, 640); }
+Size designFrame() {
+    return Director::exists() ? Director::get().getWinSize() : Size(1136, 640);
+}
 } // namespace
 
-std::shared_ptr<Layer> Layer::create() { return std::make_shared<Layer>(); }
+std::shared_ptr<Layer> Layer::create() {
+    return std::make_shared<Layer>();
+}
 
-Layer::Layer() { setContentSize(designFrame()); }
+Layer::Layer() {
+    setContentSize(designFrame());
+}
 
-std::shared_ptr<Scene> Scene::create() { return std::make_shared<Scene>(); }
+std::shared_ptr<Scene> Scene::create() {
+    return std::make_shared<Scene>();
+}
 
-Scene::Scene() { setContentSize(designFrame()); }
+Scene::Scene() {
+    setContentSize(designFrame());
+}
 
 Node* Scene::getMainLayer() const {
     // The first child added, whatever z the others were given since.

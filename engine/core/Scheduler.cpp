@@ -3,6 +3,7 @@
 #include "engine/core/Node.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace eng {
@@ -15,7 +16,9 @@ constexpr double kTimeEps = 1e-5;
 constexpr int kMaxCatchUp = 10000;
 constexpr uint64_t kForever = std::numeric_limits<uint64_t>::max();
 
-std::shared_ptr<Node> keepAlive(Node* n) { return n->weak_from_this().lock(); }
+std::shared_ptr<Node> keepAlive(Node* n) {
+    return n->weak_from_this().lock();
+}
 } // namespace
 
 void Scheduler::schedule(Node* target, const std::string& key, Callback cb, float interval, unsigned repeat,
@@ -93,38 +96,52 @@ void Scheduler::runTimers(float dt, uint64_t frame) {
     ++m_iterating;
     const size_t n = m_timers.size();
     for (size_t i = 0; i < n; ++i) {
-        {
+        if (m_timers[i].dead || m_timers[i].paused || m_timers[i].addedFrame >= frame) continue;
+        m_timers[i].acc += dt;
+        m_timers[i].sinceLast += dt;
+        std::shared_ptr<Node> keepNode; // a callback may drop the last handle to its node
+        // Callbacks may grow the vector, so the timer is looked up again after each.
+        auto fire = [&](float elapsed) {
             Timer& t = m_timers[i];
-            if (t.dead || t.paused || t.addedFrame >= frame) continue;
-            t.acc += dt;
-            t.sinceLast += dt;
-        }
-        std::shared_ptr<Node> keepNode;
-        int fired = 0;
-        for (; fired < kMaxCatchUp; ++fired) {
-            Timer& t = m_timers[i]; // re-read: callbacks may grow the vector
-            if (t.dead || t.paused) break;
-            const bool everyFrame = !t.useDelay && t.interval <= 0.0;
-            if (everyFrame && fired > 0) break;
-            const double due = t.useDelay ? t.delay : t.interval;
-            if (t.acc + kTimeEps < due) break;
-
-            // The first run of a frame reports the real time since the last
-            // one; catch-up runs in the same frame report one interval each.
-            const float elapsed = float(fired == 0 ? t.sinceLast : std::max(due, kTimeEps));
-            const bool wasDelay = t.useDelay;
-            t.acc = everyFrame ? 0.0 : std::max(0.0, t.acc - due);
-            t.useDelay = false;
             t.sinceLast = 0;
             if (t.runsLeft != kForever) --t.runsLeft;
-            if (t.runsLeft == 0) t.dead = true;
+            if (t.runsLeft == 0) t.dead = true; // before the call, so it may reschedule its key
             if (!keepNode) keepNode = keepAlive(t.target);
             std::shared_ptr<Callback> cb = t.cb;
             (*cb)(elapsed);
-            // After a delay, an every-frame timer starts with the next frame.
-            if (wasDelay && m_timers[i].interval <= 0.0) break;
+            return !m_timers[i].dead && !m_timers[i].paused;
+        };
+
+        bool firedDelay = false;
+        if (m_timers[i].useDelay) {
+            Timer& t = m_timers[i];
+            if (t.acc + kTimeEps < t.delay) continue;
+            t.acc = std::max(0.0, t.acc - t.delay);
+            t.useDelay = false;
+            // The first run after a delay reports the time since scheduling.
+            if (!fire(float(t.sinceLast))) continue;
+            firedDelay = true;
         }
-        if (fired == kMaxCatchUp) m_timers[i].acc = 0; // give up the backlog rather than stall
+        const double interval = m_timers[i].interval;
+        if (interval <= 0.0) {
+            // Every frame; one that waited for a delay starts with the next frame.
+            if (!firedDelay) {
+                m_timers[i].acc = 0;
+                fire(float(m_timers[i].sinceLast));
+            }
+            continue;
+        }
+        const double due = std::floor((m_timers[i].acc + kTimeEps) / interval);
+        const int runs = int(std::min(due, double(kMaxCatchUp)));
+        // One run reports the real time since the last; several in one frame
+        // (an interval shorter than the frame) report one interval each.
+        const bool single = runs == 1 && !firedDelay;
+        for (int r = 0; r < runs; ++r) {
+            Timer& t = m_timers[i];
+            t.acc = std::max(0.0, t.acc - interval);
+            if (!fire(single ? float(t.sinceLast) : float(interval))) break;
+        }
+        if (due > kMaxCatchUp && !m_timers[i].dead) m_timers[i].acc = 0; // drop a backlog rather than stall
     }
     --m_iterating;
     compact();
@@ -161,8 +178,9 @@ void Scheduler::compact() {
         if (t.dead) garbage.push_back(std::move(t.cb));
     m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [](const Timer& t) { return t.dead; }),
                    m_timers.end());
-    m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(), [](const Update& u) { return u.dead; }),
-                    m_updates.end());
+    m_updates.erase(
+        std::remove_if(m_updates.begin(), m_updates.end(), [](const Update& u) { return u.dead; }),
+        m_updates.end());
 }
 
 } // namespace eng

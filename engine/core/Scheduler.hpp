@@ -18,8 +18,8 @@ public:
     static constexpr unsigned kRepeatForever = 0xffffffffu;
 
     // `repeat` extra runs after the first; interval 0 means every frame.
-    void schedule(Node* target, const std::string& key, Callback cb, float interval, unsigned repeat, float delay,
-                  bool paused);
+    void schedule(Node* target, const std::string& key, Callback cb, float interval, unsigned repeat,
+                  float delay, bool paused);
     void unschedule(Node* target, const std::string& key);
     void unscheduleAll(Node* target);
     bool isScheduled(const Node* target, const std::string& key) const;

@@ -27,7 +27,9 @@ struct Failure {
     std::string what;
 };
 
-[[noreturn]] void fail(const std::string& what) { throw Failure{what}; }
+[[noreturn]] void fail(const std::string& what) {
+    throw Failure{what};
+}
 
 // Floats print as short decimals: 568 rather than 568.0000610351562.
 double num(double v, double unit = 1000.0) {
@@ -46,7 +48,8 @@ double number(const std::string& s, const char* what) {
     double v = 0;
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, v);
-    if (ec != std::errc() || p != end || !std::isfinite(v)) fail(std::string(what) + " must be a number, not \"" + s + "\"");
+    if (ec != std::errc() || p != end || !std::isfinite(v))
+        fail(std::string(what) + " must be a number, not \"" + s + "\"");
     return v;
 }
 
@@ -72,7 +75,9 @@ json valueJson(const Settings::Value& v) {
     return std::get<std::string>(v);
 }
 
-std::string typeOf(const Node* n) { return n ? n->typeName() : std::string(); }
+std::string typeOf(const Node* n) {
+    return n ? n->typeName() : std::string();
+}
 
 void listNodes(const Node& node, int parent, json& out) {
     int id = int(out.size());
@@ -120,9 +125,12 @@ std::string Automation::execute(const std::string& line) {
             arity(w, 2, (cmd + " X Y").c_str());
             Vec2 p = point(w, 1);
             if (cmd != "down" && !m_host.isTouchDown()) fail("no touch is down");
-            if (cmd == "down") m_host.touchDown(p);
-            else if (cmd == "move") m_host.touchMove(p);
-            else m_host.touchUp(p);
+            if (cmd == "down")
+                m_host.touchDown(p);
+            else if (cmd == "move")
+                m_host.touchMove(p);
+            else
+                m_host.touchUp(p);
             // One frame delivers the event, so the answer already shows its effect.
             m_host.frame();
             timed();
@@ -180,9 +188,12 @@ std::string Automation::execute(const std::string& line) {
                 arity(w, 3, "set-setting KEY TYPE VALUE");
                 const std::string& v = w[3];
                 if (type == "bool") {
-                    if (v == "true" || v == "1") s.setBool(key, true);
-                    else if (v == "false" || v == "0") s.setBool(key, false);
-                    else fail("a bool is true, false, 1 or 0, not \"" + v + "\"");
+                    if (v == "true" || v == "1")
+                        s.setBool(key, true);
+                    else if (v == "false" || v == "0")
+                        s.setBool(key, false);
+                    else
+                        fail("a bool is true, false, 1 or 0, not \"" + v + "\"");
                 } else if (type == "int") {
                     int i = 0;
                     auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), i);
@@ -212,8 +223,10 @@ std::string Automation::execute(const std::string& line) {
             answer["height"] = img.height();
         } else if (cmd == "background" || cmd == "foreground") {
             arity(w, 0, cmd.c_str());
-            if (cmd == "background") m_host.enterBackground();
-            else m_host.enterForeground();
+            if (cmd == "background")
+                m_host.enterBackground();
+            else
+                m_host.enterForeground();
             timed();
         } else if (cmd == "quit") {
             arity(w, 0, "quit");

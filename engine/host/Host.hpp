@@ -14,10 +14,10 @@ namespace eng {
 class Application;
 
 struct HostOptions {
-    std::vector<std::string> assetDirs;   // override folders, searched first
-    std::string defaultAssetDir;          // the default pack
-    std::string dataDir;                  // writable dir ("" = XDG default)
-    std::optional<uint32_t> seed;         // headless: fixes random and clock
+    std::vector<std::string> assetDirs; // override folders, searched first
+    std::string defaultAssetDir;        // the default pack
+    std::string dataDir;                // writable dir ("" = XDG default)
+    std::optional<uint32_t> seed;       // headless: fixes random and clock
     bool fullscreen = false;
     Size windowSize{1136, 640};
     Size designSize{1136, 640};

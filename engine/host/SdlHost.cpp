@@ -22,16 +22,25 @@ constexpr float kMaxDt = 0.1f;
 KeyCode keyOf(SDL_Keycode k) {
     switch (k) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return KeyCode::Back;
+    case SDLK_AC_BACK:
+        return KeyCode::Back;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Enter;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_LEFT: return KeyCode::Left;
-    case SDLK_RIGHT: return KeyCode::Right;
-    case SDLK_UP: return KeyCode::Up;
-    case SDLK_DOWN: return KeyCode::Down;
-    case SDLK_F11: return KeyCode::F11;
-    default: return KeyCode::Unknown;
+    case SDLK_KP_ENTER:
+        return KeyCode::Enter;
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    case SDLK_LEFT:
+        return KeyCode::Left;
+    case SDLK_RIGHT:
+        return KeyCode::Right;
+    case SDLK_UP:
+        return KeyCode::Up;
+    case SDLK_DOWN:
+        return KeyCode::Down;
+    case SDLK_F11:
+        return KeyCode::F11;
+    default:
+        return KeyCode::Unknown;
     }
 }
 
@@ -82,7 +91,8 @@ private:
         if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         int w = std::max(1, int(std::lround(m_options.windowSize.width)));
         int h = std::max(1, int(std::lround(m_options.windowSize.height)));
-        m_window = SDL_CreateWindow("School Day", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        m_window =
+            SDL_CreateWindow("School Day", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (!m_window) {
             logError(std::string("cannot open the window: ") + SDL_GetError());
             return false;
@@ -122,9 +132,12 @@ private:
         if (fw != m_frame.width() || fh != m_frame.height() || !m_texture) {
             if (m_texture) SDL_DestroyTexture(m_texture);
             // RGBA32 names the byte order r, g, b, a: the framebuffer's layout.
-            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, fw, fh);
-            if (!m_texture) logError(std::string("cannot make the screen texture: ") + SDL_GetError());
-            else SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
+            m_texture =
+                SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, fw, fh);
+            if (!m_texture)
+                logError(std::string("cannot make the screen texture: ") + SDL_GetError());
+            else
+                SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
             m_frame = Image(fw, fh, Color4B::BLACK);
             m_drawn = false;
         }
@@ -143,7 +156,9 @@ private:
         SDL_RenderPresent(m_renderer);
     }
 
-    Vec2 design(float windowX, float windowY) const { return Director::get().convertToGL(Vec2(windowX, windowY)); }
+    Vec2 design(float windowX, float windowY) const {
+        return Director::get().convertToGL(Vec2(windowX, windowY));
+    }
 
     void touch(TouchPhase phase, int id, float wx, float wy) {
         if (m_background) return;
@@ -197,24 +212,42 @@ private:
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
-        case SDL_QUIT: m_running = false; break;
+        case SDL_QUIT:
+            m_running = false;
+            break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                resized();
+                break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-            case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                enterBackground();
+                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
-            case SDL_WINDOWEVENT_RESTORED: enterForeground(); break;
-            case SDL_WINDOWEVENT_EXPOSED: present(false); break;
-            case SDL_WINDOWEVENT_CLOSE: m_running = false; break;
-            default: break;
+            case SDL_WINDOWEVENT_RESTORED:
+                enterForeground();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                present(false);
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                m_running = false;
+                break;
+            default:
+                break;
             }
             break;
-        case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
-        case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
         case SDL_MOUSEBUTTONDOWN:
             // A finger that SDL also reports as a mouse counts once, as a finger.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_background) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_background)
+                break;
             if (m_mouseDown) touch(TouchPhase::Ended, 0, float(e.button.x), float(e.button.y));
             m_mouseDown = true;
             m_mouseAt = design(float(e.button.x), float(e.button.y));
@@ -226,7 +259,8 @@ private:
             touch(TouchPhase::Moved, 0, float(e.motion.x), float(e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown)
+                break;
             m_mouseDown = false;
             touch(TouchPhase::Ended, 0, float(e.button.x), float(e.button.y));
             break;
@@ -237,12 +271,14 @@ private:
             int id = fingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) break;
             float wx = e.tfinger.x * float(m_winW), wy = e.tfinger.y * float(m_winH);
-            TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                         : TouchPhase::Moved;
             touch(phase, id, wx, wy);
-            if (e.type == SDL_FINGERUP) m_fingers.erase(e.tfinger.fingerId);
-            else m_fingers[e.tfinger.fingerId].at = design(wx, wy);
+            if (e.type == SDL_FINGERUP)
+                m_fingers.erase(e.tfinger.fingerId);
+            else
+                m_fingers[e.tfinger.fingerId].at = design(wx, wy);
             break;
         }
         case SDL_KEYDOWN:
@@ -253,7 +289,8 @@ private:
             if (k != KeyCode::Unknown && !m_background) Director::get().queueKey(k, e.type == SDL_KEYDOWN);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 

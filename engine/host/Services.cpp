@@ -21,7 +21,7 @@ namespace {
 bool g_sdlUp = false;
 
 bool isDir(const std::string& p) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -145,7 +145,8 @@ std::string DesktopPlatform::savePhotoCopy(const std::string& photo, const std::
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &tm);
     std::string base = dir + "/School Day " + stamp;
     std::string target = base + ".png";
-    for (int n = 2; std::filesystem::exists(target, ec); ++n) target = base + "-" + std::to_string(n) + ".png";
+    for (int n = 2; std::filesystem::exists(target, ec); ++n)
+        target = base + "-" + std::to_string(n) + ".png";
     std::filesystem::copy_file(photo, target, std::filesystem::copy_options::none, ec);
     if (ec) {
         logError("cannot share photo \"" + photo + "\": " + ec.message());

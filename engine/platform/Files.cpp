@@ -40,7 +40,7 @@ std::string join(const std::string& dir, const std::string& name) {
 }
 
 bool isDir(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -78,7 +78,7 @@ Files& Files::get() {
 }
 
 bool Files::isFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -183,8 +183,8 @@ std::string findDefaultAssetDir(const std::string& argv0, const std::string& bui
         }
     }
     if (!isDir(installDir))
-        logWarning("default asset pack not found (looked in \"" + buildDir + "\", beside the program and in \"" +
-                   installDir + "\")");
+        logWarning("default asset pack not found (looked in \"" + buildDir +
+                   "\", beside the program and in \"" + installDir + "\")");
     return installDir;
 }
 

@@ -24,7 +24,9 @@ Platform& Platform::get() {
     return *p;
 }
 
-void Platform::install(std::unique_ptr<Platform> p) { installed() = std::move(p); }
+void Platform::install(std::unique_ptr<Platform> p) {
+    installed() = std::move(p);
+}
 
 void Platform::call(const std::string& name, const std::string& arg) {
     if (m_calls.size() >= kMaxRecorded) m_calls.erase(m_calls.begin(), m_calls.begin() + kMaxRecorded / 2);
@@ -45,7 +47,9 @@ void Platform::runPending() {
     for (auto& fn : now) fn();
 }
 
-void Platform::post(std::function<void()> fn) { m_pending.push_back(std::move(fn)); }
+void Platform::post(std::function<void()> fn) {
+    m_pending.push_back(std::move(fn));
+}
 
 void Platform::postShareEnded() {
     post([this] {

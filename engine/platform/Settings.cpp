@@ -29,11 +29,20 @@ std::unique_ptr<Settings>& installed() {
 void escapeInto(std::string& out, const std::string& s) {
     for (char c : s) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -47,11 +56,20 @@ bool unescape(const std::string& s, std::string& out) {
         }
         if (++i == s.size()) return false;
         switch (s[i]) {
-        case '\\': out += '\\'; break;
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        default: return false;
+        case '\\':
+            out += '\\';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            return false;
         }
     }
     return true;
@@ -65,7 +83,8 @@ template <class T> bool parseNumber(const std::string& s, T& out) {
 }
 
 // Parses into `out`; on failure `why` says where.
-bool parseText(const std::string& text, std::unordered_map<std::string, Settings::Value>& out, std::string& why) {
+bool parseText(const std::string& text, std::unordered_map<std::string, Settings::Value>& out,
+               std::string& why) {
     out.clear();
     size_t pos = 0;
     int lineNo = 0;
@@ -166,14 +185,16 @@ Settings& Settings::get() {
     return *s;
 }
 
-void Settings::install(std::unique_ptr<Settings> s) { installed() = std::move(s); }
+void Settings::install(std::unique_ptr<Settings> s) {
+    installed() = std::move(s);
+}
 
 Settings::Settings(std::string path) : m_path(std::move(path)) {
     if (m_path.empty()) return;
     // A temporary left by a writer that died mid-flush is never the real file.
     ::unlink((m_path + ".tmp").c_str());
 
-    struct stat st{};
+    struct stat st {};
     if (::stat(m_path.c_str(), &st) != 0 && errno == ENOENT) return; // first launch
 
     std::string text, why;
@@ -227,10 +248,18 @@ std::string Settings::getString(const std::string& key, const std::string& def) 
     return def;
 }
 
-void Settings::setBool(const std::string& key, bool v) { m_values[key] = v; }
-void Settings::setInt(const std::string& key, int v) { m_values[key] = v; }
-void Settings::setFloat(const std::string& key, float v) { m_values[key] = v; }
-void Settings::setString(const std::string& key, const std::string& v) { m_values[key] = v; }
+void Settings::setBool(const std::string& key, bool v) {
+    m_values[key] = v;
+}
+void Settings::setInt(const std::string& key, int v) {
+    m_values[key] = v;
+}
+void Settings::setFloat(const std::string& key, float v) {
+    m_values[key] = v;
+}
+void Settings::setString(const std::string& key, const std::string& v) {
+    m_values[key] = v;
+}
 
 std::optional<Settings::Value> Settings::raw(const std::string& key) const {
     auto it = m_values.find(key);

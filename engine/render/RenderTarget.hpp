@@ -31,6 +31,7 @@ public:
 
 private:
     Texture::Ptr m_texture;
+    bool m_drawing = false; // drawNode in progress: the target does not draw itself into itself
 };
 
 // Captures the running scene into `fileName` in the writable directory on the

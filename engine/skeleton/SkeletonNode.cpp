@@ -302,11 +302,16 @@ void SkeletonNode::draw(Renderer& renderer, const Affine& toTarget, const DrawSt
     if (!m_data) return;
     if (m_state->dirty) applyPose();
     const State& st = *m_state;
+    // `state` is what the parents hand down; this node's own opacity and colour come on top.
+    const float nodeOpacity = state.opacity * (float(getOpacity()) / 255.f);
+    const Color3B own = getColor();
+    const Color3B nodeColor = {uint8_t(own.r * state.color.r / 255), uint8_t(own.g * state.color.g / 255),
+                               uint8_t(own.b * state.color.b / 255)};
     for (size_t i = 0; i < m_data->slots.size(); ++i) {
         const SkeletonSlotData& slot = m_data->slots[i];
         if (slot.setupAttachment < 0) continue;
         const Color4F& c = st.slotColors[i];
-        float opacity = c.a * state.opacity;
+        float opacity = c.a * nodeOpacity;
         if (!(opacity > 0.f)) continue;
         const SkeletonAttachmentData& a = slot.attachments[size_t(slot.setupAttachment)];
         if (a.page < 0 || !m_data->pages[size_t(a.page)].texture) continue;
@@ -315,7 +320,7 @@ void SkeletonNode::draw(Renderer& renderer, const Affine& toTarget, const DrawSt
         auto channel = [](float f, uint8_t cascaded) {
             return uint8_t(std::lround(clampf(f, 0.f, 1.f) * cascaded));
         };
-        style.tint = {channel(c.r, state.color.r), channel(c.g, state.color.g), channel(c.b, state.color.b)};
+        style.tint = {channel(c.r, nodeColor.r), channel(c.g, nodeColor.g), channel(c.b, nodeColor.b)};
         renderer.drawTexture(*m_data->pages[size_t(a.page)].texture, a.source,
                              toTarget * st.world[size_t(slot.bone)] * a.regionToBone, style);
     }

@@ -20,8 +20,12 @@ constexpr Color4B kPaper{255, 255, 255, 255};
 // scaled to nothing (the closing popup); stepping it would freeze the game.
 constexpr float kMaxStrokeLength = 1 << 20;
 
-bool sameRgb(Color4B a, Color4B b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
-bool isBlack(Color4B c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+bool sameRgb(Color4B a, Color4B b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+bool isBlack(Color4B c) {
+    return c.r == 0 && c.g == 0 && c.b == 0;
+}
 
 // Render targets read back premultiplied; the canvas reasons in straight colours.
 Color4B straightPixel(const Image& image, int x, int y) {
@@ -29,7 +33,9 @@ Color4B straightPixel(const Image& image, int x, int y) {
     return p.a == 255 ? p : Image::unpremultiply(p);
 }
 
-std::string sizeText(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
+std::string sizeText(int w, int h) {
+    return std::to_string(w) + " x " + std::to_string(h);
+}
 
 } // namespace
 
@@ -197,7 +203,8 @@ void FFill::createTexture(const std::shared_ptr<eng::Sprite>& sheet, const std::
     target->drawNode(*outline);
     const Image image = target->readImage();
 
-    const bool reuse = textureCreated && canvasTexture && canvasTexture->width() == w && canvasTexture->height() == h;
+    const bool reuse =
+        textureCreated && canvasTexture && canvasTexture->width() == w && canvasTexture->height() == h;
     if (!reuse) canvasTexture = std::make_shared<eng::MutableTexture>(w, h);
 
     // Pure black outlines on white: only red decides.
@@ -218,6 +225,7 @@ void FFill::createTexture(const std::shared_ptr<eng::Sprite>& sheet, const std::
         canvasSprite->setTexture(canvasTexture->texture());
     }
 
+    beginBulkWrite();
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) writeTexel(x, y, pixelColors[x][y]);
     canvasTexture->apply();
@@ -230,7 +238,9 @@ void FFill::createTexture(const std::shared_ptr<eng::Sprite>& sheet, const std::
 
 // --- touches and the brush --------------------------------------------------------
 
-Vec2 FFill::toPixel(Vec2 location) const { return convertToNodeSpace(location) - Vec2(kOriginX, kOriginY); }
+Vec2 FFill::toPixel(Vec2 location) const {
+    return convertToNodeSpace(location) - Vec2(kOriginX, kOriginY);
+}
 
 bool FFill::onTouchBegan(eng::Touch* touch) {
     touchPoint = previousPoint = toPixel(touch->getLocation());
@@ -246,7 +256,8 @@ void FFill::onTouchMoved(eng::Touch* touch) {
     const Vec2 delta = touchPoint - previousPoint;
     const float d = previousPoint.distance(touchPoint);
     if (d > kMaxStrokeLength || std::isnan(d)) {
-        eng::logOnce(eng::LogKind::Warning, "canvas: touch move too long to paint (canvas scaled to nothing?)");
+        eng::logOnce(eng::LogKind::Warning,
+                     "canvas: touch move too long to paint (canvas scaled to nothing?)");
     } else if (d > 1.f) {
         const int steps = int(d);
         for (int i = 0; i < steps; ++i) {
@@ -260,8 +271,13 @@ void FFill::onTouchMoved(eng::Touch* touch) {
 
 void FFill::onTouchEnded(eng::Touch* /*touch*/) {}
 
+uint8_t* FFill::beginBulkWrite() {
+    m_texels = canvasTexture->data(); // marks the whole picture for the next apply
+    return m_texels;
+}
+
 void FFill::writeTexel(int x, int y, Color4B c) {
-    uint8_t* p = canvasTexture->data() + (size_t(y) * size_t(canvasWidth) + size_t(x)) * 4;
+    uint8_t* p = m_texels + (size_t(y) * size_t(canvasWidth) + size_t(x)) * 4;
     p[0] = c.r;
     p[1] = c.g;
     p[2] = c.b;
@@ -291,7 +307,7 @@ void FFill::stampBrush(Vec2 s) {
                 Color4B& entry = multiColors[multiColorIndex];
                 entry.a = uint8_t(alpha[y]);
                 p = entry;
-                writeTexel(x, y, p);
+                canvasTexture->setPixel(x, y, p);
                 continue;
             }
             // The eraser never lays down the colour chosen before it.
@@ -305,14 +321,16 @@ void FFill::stampBrush(Vec2 s) {
                 paintColor = kErased; // stays until the next change_color
                 if (p.r != 0 && p.g != 0 && p.b != 0) p = kErased;
             }
-            writeTexel(x, y, p);
+            canvasTexture->setPixel(x, y, p);
         }
     }
 }
 
 // --- flood fill ----------------------------------------------------------------------
 
-bool FFill::checkPixel(Color4B c) const { return sameRgb(c, seedColor); }
+bool FFill::checkPixel(Color4B c) const {
+    return sameRgb(c, seedColor);
+}
 
 void FFill::prepareFill() {
     rangeStack.resetStack();
@@ -345,7 +363,8 @@ inline void FFill::paintFillPixel(int x, int y, Color4B colour) {
 void FFill::linearFillFromX(int x, int y, Color4B colour) {
     paintFillPixel(x, y, colour);
     int xl = x;
-    while (xl > 0 && !visited[xl - 1][y] && checkPixel(pixelColors[xl - 1][y])) paintFillPixel(--xl, y, colour);
+    while (xl > 0 && !visited[xl - 1][y] && checkPixel(pixelColors[xl - 1][y]))
+        paintFillPixel(--xl, y, colour);
     int xr = x;
     while (xr + 1 < canvasWidth && !visited[xr + 1][y] && checkPixel(pixelColors[xr + 1][y]))
         paintFillPixel(++xr, y, colour);
@@ -368,19 +387,22 @@ void FFill::fillFromPoint(Vec2 point, Color4B colour) {
     if (sameRgb(seedColor, colour)) return;
 
     prepareFill();
+    beginBulkWrite();
     linearFillFromX(x0, y0, colour);
     FillRange run;
     while (popRun(run)) {
         const int y = run.y;
         for (int x = run.left; x <= run.right; ++x) {
-            if (y > 0 && !visited[x][y - 1] && checkPixel(pixelColors[x][y - 1])) linearFillFromX(x, y - 1, colour);
+            if (y > 0 && !visited[x][y - 1] && checkPixel(pixelColors[x][y - 1]))
+                linearFillFromX(x, y - 1, colour);
             if (y + 1 < canvasHeight && !visited[x][y + 1] && checkPixel(pixelColors[x][y + 1]))
                 linearFillFromX(x, y + 1, colour);
         }
     }
     if (m_spilled) {
-        eng::logWarning("canvas: fill on the " + sizeText(canvasWidth, canvasHeight) + " picture needed more than " +
-                        std::to_string(rangeStack.capacity()) + " pending runs; finished on a growable stack");
+        eng::logWarning("canvas: fill on the " + sizeText(canvasWidth, canvasHeight) +
+                        " picture needed more than " + std::to_string(rangeStack.capacity()) +
+                        " pending runs; finished on a growable stack");
         m_spilled = false;
     }
     canvasTexture->apply();
@@ -390,6 +412,7 @@ void FFill::fillFromPoint(Vec2 point, Color4B colour) {
 
 void FFill::clearTexture() {
     if (!textureCreated) return;
+    beginBulkWrite();
     for (int x = 0; x < canvasWidth; ++x)
         for (int y = 0; y < canvasHeight; ++y) {
             pixelColors[x][y] = initialColors[x][y];
@@ -415,6 +438,7 @@ void FFill::ChangeWaterMarkTexture(const std::string& fileName) {
     target->drawNode(*overlay);
     const Image mask = target->readImage();
 
+    beginBulkWrite();
     for (int x = 0; x < canvasWidth; ++x)
         for (int y = 0; y < canvasHeight; ++y) {
             const Color4B p = pixelColors[x][y];
@@ -479,7 +503,7 @@ void FFill::addSticker(const std::string& fileName, Vec2 point) {
             if (s.g == 0) s.g = 1;
             if (s.b == 0) s.b = 1;
             pixelColors[x][y] = s;
-            writeTexel(x, y, s);
+            canvasTexture->setPixel(x, y, s);
         }
     }
     canvasTexture->apply();

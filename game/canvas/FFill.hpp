@@ -139,10 +139,13 @@ private:
     bool popRun(FillRange& range);
     void paintFillPixel(int x, int y, eng::Color4B colour);
     void stampBrush(eng::Vec2 s);
+    // Bulk edits (build, fill, reset, overlay) write the texture's pixels directly.
+    uint8_t* beginBulkWrite();
     void writeTexel(int x, int y, eng::Color4B c);
     eng::Vec2 toPixel(eng::Vec2 location) const;
 
     std::shared_ptr<eng::TouchOneByOneListener> m_listener;
+    uint8_t* m_texels = nullptr;
     // Runs that did not fit the stack's buffer; empty unless a fill overflows it.
     std::vector<FillRange> m_spill;
     bool m_spilled = false;

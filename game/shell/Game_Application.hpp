@@ -1,12 +1,15 @@
 #pragma once
-// The application object the host drives: launch, background, foreground.
+// The application object the host drives: launch, background, foreground, and
+// the three native entry points the platform application calls.
+#include "engine/core/Math.hpp"
 #include "engine/host/Application.hpp"
 
 class Game_Application : public eng::Application {
 public:
     Game_Application();
-    ~Game_Application() override;
+    ~Game_Application() override; // shuts the sound engine down
 
+    // The launch sequence; runs the splash. Always true.
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
@@ -16,6 +19,20 @@ public:
     static void volumeOn();
     static void shareEnded();
 
+    // Music 0.1 / 0 and effects 0.5 / 0; both switches are stored.
     static void setMusicStatus(float on);
     static void setSoundStatus(float on);
+
+    static constexpr float kMusicVolume = 0.1f;
+    static constexpr float kEffectsVolume = 0.5f;
+    static constexpr float kForegroundEffectsVolume = 1.0f;
+
+    // Launch steps, also used by tests that start a scene without the splash.
+    // Derives the size globals from a window of `framePixels` (steps 1..5).
+    static void adaptScreen(eng::Size framePixels);
+    // Writes the first-launch defaults when "isGameLaunchFirstTime" is false.
+    // Returns whether it did.
+    static bool writeFirstLaunchDefaults();
+    // "AdScaleRatio" = 1, the review reset, and the stored switches applied.
+    static void applyStoredSettings();
 };

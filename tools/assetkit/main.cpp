@@ -117,7 +117,9 @@ int contactSheet(const std::vector<Job>& jobs, const std::string& dir, const std
                     float ox = cx + pad + (cw - 2 * pad - s->w * sc) * 0.5f;
                     float oy = cy + pad + (160 - s->h * sc) * 0.5f;
                     sheet.drawCanvas(pic, ox, oy, sc);
-                    label += " " + std::to_string(s->w) + "x" + std::to_string(s->h);
+                    char dims[32];
+                    std::snprintf(dims, sizeof dims, " %dx%d", s->w, s->h);
+                    label += dims;
                     SDL_FreeSurface(s);
                 }
             } else {

@@ -114,7 +114,8 @@ TEST_F(AudioTest, VolumesAreClampedAndReachTheMixer) {
     struct Case {
         float set, read;
     };
-    const Case cases[] = {{0.1f, 0.1f}, {0.f, 0.f}, {1.f, 1.f}, {-2.f, 0.f}, {7.f, 1.f}, {NAN, 0.f}, {0.5f, 0.5f}};
+    const Case cases[] = {{0.1f, 0.1f}, {0.f, 0.f}, {1.f, 1.f},  {-2.f, 0.f},
+                          {7.f, 1.f},   {NAN, 0.f}, {0.5f, 0.5f}};
     for (const Case& c : cases) {
         audio.setBackgroundMusicVolume(c.set);
         EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), c.read);

@@ -55,16 +55,19 @@ TEST_F(AnimationTest, ShowsEachFrameForItsDelayInOrderAndReversed) {
         bool reverse;
         unsigned loops;
         bool restore;
-        Runs expected; // frames at 60 per second, 0.1 s per picture
+        Runs expected;
     } cases[] = {
-        {"forward", false, 1, false, {{"f1.png", 6}, {"f2.png", 6}, {"f3.png", 8}}},
-        {"reverse", true, 1, false, {{"f3.png", 6}, {"f2.png", 6}, {"f1.png", 8}}},
+        // 60 frames a second, 0.1 s per picture. The first picture shows on the
+        // first frame after the start (1/60 s in), every later one exactly a
+        // multiple of 0.1 s after the start: hence 5, then 6 frames each.
+        {"forward", false, 1, false, {{"f1.png", 5}, {"f2.png", 6}, {"f3.png", 9}}},
+        {"reverse", true, 1, false, {{"f3.png", 5}, {"f2.png", 6}, {"f1.png", 9}}},
         {"two loops",
          false,
          2,
          false,
-         {{"f1.png", 6}, {"f2.png", 6}, {"f3.png", 6}, {"f1.png", 6}, {"f2.png", 6}, {"f3.png", 8}}},
-        {"restore", false, 1, true, {{"f1.png", 6}, {"f2.png", 6}, {"f3.png", 6}, {"base.png", 2}}},
+         {{"f1.png", 5}, {"f2.png", 6}, {"f3.png", 6}, {"f1.png", 6}, {"f2.png", 6}, {"f3.png", 9}}},
+        {"restore", false, 1, true, {{"f1.png", 5}, {"f2.png", 6}, {"f3.png", 6}, {"base.png", 3}}},
     };
     for (const auto& c : cases) {
         sprite->setTexture("base.png");
@@ -89,11 +92,11 @@ TEST_F(AnimationTest, ShowsEachFrameForItsDelayInOrderAndReversed) {
 
 TEST_F(AnimationTest, MissingFrameIsLoggedAndSkipped) {
     FrameAnimationDef def;
-    def.frames = {"f1.png", "gone.png", "f3.png"};
+    def.frames = {"f1.png", "gone-frame.png", "f3.png"};
     def.delayPerUnit = 0.1f;
     auto shown = runs(play(act::animate(def), 20));
-    EXPECT_EQ(shown, (Runs{{"f1.png", 12}, {"f3.png", 8}}));
-    EXPECT_EQ(logsMentioning("gone.png"), 1u);
+    EXPECT_EQ(shown, (Runs{{"f1.png", 11}, {"f3.png", 9}}));
+    EXPECT_EQ(logsMentioning("gone-frame.png"), 1u);
 }
 
 TEST_F(AnimationTest, StoppingWithRestoreShowsTheOriginalAgain) {
@@ -102,7 +105,7 @@ TEST_F(AnimationTest, StoppingWithRestoreShowsTheOriginalAgain) {
     def.delayPerUnit = 0.2f;
     def.restoreOriginalFrame = true;
     sprite->runAction(act::repeatForever(act::animate(def)));
-    step(6);
+    step(5);
     EXPECT_EQ(sprite->textureName(), "f1.png");
     step(12);
     EXPECT_EQ(sprite->textureName(), "f2.png");

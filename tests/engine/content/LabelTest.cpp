@@ -67,6 +67,15 @@ TEST_F(LabelTest, SetStringResizesAndEmptiesCleanly) {
 
     label->setString("Hi");
     EXPECT_EQ(label->getContentSize(), small);
+
+    // A typewriter shows byte prefixes: half a character is left out.
+    label->setString("Caf");
+    const Size caf = label->getContentSize();
+    label->setString("Caf\xC3");
+    EXPECT_EQ(label->getContentSize(), caf);
+    EXPECT_EQ(label->getString(), "Caf\xC3");
+    label->setString("Caf\xC3\xA9");
+    EXPECT_GT(label->getContentSize().width, caf.width);
 }
 
 TEST_F(LabelTest, WrapsWordsAtTheBoxWidth) {

@@ -1,6 +1,7 @@
 #include "ContentFixture.hpp"
 
 #include "engine/content/Menu.hpp"
+#include "engine/content/ScrollView.hpp"
 
 using namespace eng;
 using namespace contenttest;
@@ -143,6 +144,28 @@ TEST_F(MenuTest, HitTestUsesTheItemBoxInTheMenuSpaceTopmostFirst) {
     EXPECT_EQ(hits[1], 1);
 }
 
+TEST_F(MenuTest, ItemsScrolledOutOfAClippingViewCannotBePressed) {
+    auto sv = ScrollView::create(Size(300, 100));
+    sv->setInnerContainerSize(Size(1000, 100));
+    sv->setPosition(500, 400); // on screen 500..800 x 400..500
+    scene->addChild(sv);
+    auto m = Menu::create();
+    auto inStrip = MenuItemImage::create("btn.png", "", [this](MenuItemImage*) { ++activations; });
+    inStrip->setPosition(350, 50); // just past the view's right edge
+    m->addItem(inStrip);
+    sv->getInnerContainer()->addChild(m);
+    step(1);
+    tap(860, 450);
+    EXPECT_EQ(activations, 0);
+    sv->setOffsetX(-200.f); // now at 650 on screen
+    tap(660, 450);
+    EXPECT_EQ(activations, 1);
+    sv->setClippingEnabled(false);
+    sv->setOffsetX(0.f);
+    tap(860, 450);
+    EXPECT_EQ(activations, 2);
+}
+
 TEST_F(MenuTest, NormalImageCanBeSwappedAndMissingImagesAreHandled) {
     item->setNormalImage("other.png");
     EXPECT_EQ(item->textureName(), "other.png");
@@ -166,9 +189,9 @@ TEST_F(MenuTest, NormalImageCanBeSwappedAndMissingImagesAreHandled) {
 
     // A missing picture: one line, an empty item nobody can press.
     logs.clear();
-    auto missing = MenuItemImage::create("nope.png", "", [&](MenuItemImage*) { ++activations; });
+    auto missing = MenuItemImage::create("nope-menu.png", "", [&](MenuItemImage*) { ++activations; });
     EXPECT_EQ(missing->getContentSize(), Size());
-    EXPECT_EQ(logsMentioning("nope.png"), 1u);
+    EXPECT_EQ(logsMentioning("nope-menu.png"), 1u);
 }
 
 TEST_F(MenuTest, CallbackMayRemoveTheMenu) {

@@ -221,7 +221,7 @@ TEST_F(ParticleSystemTest, PictureComesFromTheFileOrInlineData) {
         {"corrupt gzip", "", base64(compress(png, 31).substr(0, 40)), 32, 1},
         {"not an image", "", base64("hello, this is not a picture"), 32, 1},
         {"nothing", "", "", 32, 0},
-        {"missing file", "gone.png", "", 32, 1},
+        {"missing file", "gone-particle.png", "", 32, 1},
     };
     for (const auto& c : cases) {
         std::string body = real("maxParticles", 5);

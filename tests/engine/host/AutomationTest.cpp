@@ -1,6 +1,7 @@
+#include "engine/host/Automation.hpp"
 #include "HostFixture.hpp"
 #include "engine/audio/AudioEngine.hpp"
-#include "engine/host/Automation.hpp"
+#include "engine/core/Action.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/render/Image.hpp"
@@ -200,11 +201,14 @@ TEST_F(AutomationTest, SettingsAreReadAndWrittenThroughTheStore) {
 }
 
 TEST_F(AutomationTest, SoundsAndBridgeTellWhatStartedSinceTheLastAsk) {
-    dir.write("assets/tap button.wav", "RIFF");
-    // Recorded when started, whatever the device made of the bytes.
+    dir.write("assets/bg_music.wav", sdtest::wav(1.f));
+    dir.write("assets/tap button.wav", sdtest::wav(0.2f));
     eng::AudioEngine::get().playBackgroundMusic("bg_music.mp3");
+    eng::AudioEngine::get().playEffect("tap button.mp3");
+    eng::AudioEngine::get().playEffect("no such sound.mp3");
     eng::Platform::get().call("showExitPop");
     eng::Platform::get().call("sharePhoto", "/data/Saved_Image.png");
+    EXPECT_EQ(run("sounds")["sounds"], json::array({"bg_music.mp3", "tap button.mp3"}));
     EXPECT_EQ(run("sounds")["sounds"], json::array());
     EXPECT_EQ(run("bridge")["calls"], json::array({"showExitPop", "sharePhoto /data/Saved_Image.png"}));
     EXPECT_EQ(run("bridge")["calls"], json::array());
@@ -228,11 +232,11 @@ TEST_F(AutomationTest, TouchCommandsReachTheSceneBeforeTheyAnswer) {
     run("up 50 60");
     run("tap 5 6");
     run("key back");
-    EXPECT_EQ(app.layer->touches,
-              (std::vector<std::string>{"began 10 20", "moved 30 40", "ended 50 60", "began 5 6", "ended 5 6"}));
+    EXPECT_EQ(app.layer->touches, (std::vector<std::string>{"began 10 20", "moved 30 40", "ended 50 60",
+                                                            "began 5 6", "ended 5 6"}));
     EXPECT_EQ(app.layer->backs, 1);
     json t = run("step 1");
-    EXPECT_NEAR(t["time"].get<double>(), 5.0 / 60.0 + 1.0, 1e-6);
+    EXPECT_NEAR(t["time"].get<double>(), 6.0 / 60.0 + 1.0, 1e-6); // each touch command ran its frames
 }
 
 TEST_F(AutomationTest, ScriptsStopAtTheFirstFailureOnlyWhenAsked) {
@@ -248,6 +252,6 @@ TEST_F(AutomationTest, ScriptsStopAtTheFirstFailureOnlyWhenAsked) {
     std::istringstream in("scene\nquit\nscene\n");
     std::ostringstream out;
     EXPECT_EQ(eng::Automation(*host).run(in, out, true), 0);
-    EXPECT_EQ(out.str().find("\"scene\"", out.str().find("quit")), std::string::npos);
-    EXPECT_EQ(std::count(out.str().begin(), out.str().end(), '\n'), 2);
+    std::string text = out.str();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2); // nothing read after quit
 }

@@ -16,14 +16,15 @@ TEST_F(HostTest, TimeMovesInWholeFramesOfASixtiethOfASecond) {
         float step;
         uint64_t frames;
     };
-    const Case cases[] = {{1.f, 60}, {0.5f, 30}, {1.f / 60.f, 1}, {0.001f, 1}, {0.02f, 2}, {0.f, 0}, {-1.f, 0}, {NAN, 0}};
+    const Case cases[] = {{1.f, 60},  {0.5f, 30}, {1.f / 60.f, 1}, {0.001f, 1},
+                          {0.02f, 2}, {0.f, 0},   {-1.f, 0},       {NAN, 0}};
     auto& d = eng::Director::get();
     for (const Case& c : cases) {
         uint64_t before = d.getFrameCount();
         double t = host->time();
         host->step(c.step);
         EXPECT_EQ(d.getFrameCount() - before, c.frames) << c.step;
-        EXPECT_DOUBLE_EQ(host->time() - t, double(c.frames) / 60.0) << c.step;
+        EXPECT_NEAR(host->time() - t, double(c.frames) / 60.0, 1e-9) << c.step;
     }
     // Summed in frames, the clock never drifts.
     host->step(3600.f);

@@ -15,6 +15,17 @@
 
 namespace sdtest {
 
+// A short mono 16-bit WAV of a tone.
+inline std::string wav(float seconds) {
+    const int rate = 22050, n = int(seconds * rate);
+    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::string pcm;
+    for (int i = 0; i < n; ++i) pcm += u16(uint16_t((i % 50) * 300));
+    return "RIFF" + u32(uint32_t(36 + pcm.size())) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(rate) +
+           u32(rate * 2) + u16(2) + u16(16) + "data" + u32(uint32_t(pcm.size())) + pcm;
+}
+
 class ProbeLayer : public eng::Layer {
 public:
     const char* typeName() const override { return "ProbeLayer"; }
@@ -40,7 +51,8 @@ public:
         auto record = [this](const char* what) {
             return [this, what](const eng::TouchList& list) {
                 for (auto* t : list)
-                    layer->touches.push_back(std::string(what) + " " + std::to_string(int(t->getLocation().x)) + " " +
+                    layer->touches.push_back(std::string(what) + " " +
+                                             std::to_string(int(t->getLocation().x)) + " " +
                                              std::to_string(int(t->getLocation().y)));
             };
         };

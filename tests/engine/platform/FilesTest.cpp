@@ -35,12 +35,16 @@ class EnvVar {
 public:
     EnvVar(const char* name, const char* value) : m_name(name) {
         if (const char* old = std::getenv(name)) m_old = old, m_had = true;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~EnvVar() {
-        if (m_had) ::setenv(m_name.c_str(), m_old.c_str(), 1);
-        else ::unsetenv(m_name.c_str());
+        if (m_had)
+            ::setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
     }
 
 private:
@@ -81,8 +85,8 @@ TEST_F(FilesTest, SoundsFallBackFromMp3ToOggToWav) {
         {{"c.wav"}, "c.mp3", "c.wav"},
         {{"d.wav"}, "d.ogg", "d.wav"},
         {{}, "e.mp3", ""},
-        {{"f.mp3"}, "f.wav", ""},        // no fallback backwards
-        {{"g.mp3.wav"}, "g.mp3", ""},    // the extension is replaced, not added to
+        {{"f.mp3"}, "f.wav", ""},     // no fallback backwards
+        {{"g.mp3.wav"}, "g.mp3", ""}, // the extension is replaced, not added to
         {{"tap button.wav"}, "tap button.mp3", "tap button.wav"},
     };
     int n = 0;
@@ -135,9 +139,10 @@ TEST_F(FilesTest, WritableFolderFollowsXdgAndIsCreatedOnFirstUse) {
         const char* xdg;
         std::string expected;
     };
-    EnvVar home("HOME", (dir / "home").c_str());
+    const std::string homeDir = dir / "home", xdgDir = dir / "xdg";
+    EnvVar home("HOME", homeDir.c_str());
     const Case cases[] = {
-        {(dir / "xdg").c_str(), dir / "xdg/schoolday/"},
+        {xdgDir.c_str(), dir / "xdg/schoolday/"},
         {"relative/path", dir / "home/.local/share/schoolday/"}, // XDG: relative values are ignored
         {nullptr, dir / "home/.local/share/schoolday/"},
     };

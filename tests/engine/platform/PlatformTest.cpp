@@ -1,5 +1,5 @@
-#include "engine/platform/DesktopPlatform.hpp"
 #include "engine/platform/Platform.hpp"
+#include "engine/platform/DesktopPlatform.hpp"
 #include "support/engine/LogCapture.hpp"
 #include "support/engine/TempDir.hpp"
 
@@ -20,8 +20,10 @@ public:
         ::setenv(name, value.c_str(), 1);
     }
     ~EnvVar() {
-        if (m_had) ::setenv(m_name.c_str(), m_old.c_str(), 1);
-        else ::unsetenv(m_name.c_str());
+        if (m_had)
+            ::setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
     }
 
 private:
@@ -52,8 +54,8 @@ TEST_F(PlatformTest, EveryCallIsRecordedInOrderUntilTaken) {
     p.call("showLoadingBar");
     p.call("sharePhoto", "/data/Saved_Image.png");
     p.call("showExitPop");
-    EXPECT_EQ(p.takeCalls(),
-              (std::vector<std::string>{"showLoadingBar", "sharePhoto /data/Saved_Image.png", "showExitPop"}));
+    EXPECT_EQ(p.takeCalls(), (std::vector<std::string>{"showLoadingBar", "sharePhoto /data/Saved_Image.png",
+                                                       "showExitPop"}));
     EXPECT_TRUE(p.calls().empty());
     EXPECT_EQ(log.lines().size(), 3u); // headless calls only log
 }
@@ -113,7 +115,8 @@ TEST_F(PlatformTest, OnlyWebAndMailAddressesAreOpened) {
 // reaches a shell.
 TEST_F(PlatformTest, DesktopOpenerGetsTheAddressAsOneArgumentWithoutAShell) {
     sdtest::TempDir dir;
-    std::string opener = dir.write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$SD_OPENED\"\n");
+    std::string opener =
+        dir.write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$SD_OPENED\"\n");
     ::chmod(opener.c_str(), 0755);
     EnvVar path("PATH", dir / "bin" + ":/usr/bin:/bin");
     EnvVar out("SD_OPENED", dir / "opened.txt");

@@ -1,5 +1,5 @@
-#include "engine/platform/Files.hpp"
 #include "engine/platform/Settings.hpp"
+#include "engine/platform/Files.hpp"
 #include "support/engine/LogCapture.hpp"
 #include "support/engine/TempDir.hpp"
 
@@ -53,10 +53,14 @@ TEST(Settings, RoundTripKeepsEveryTypeAndAwkwardText) {
             std::visit(
                 [&, &key = k](auto&& x) {
                     using T = std::decay_t<decltype(x)>;
-                    if constexpr (std::is_same_v<T, bool>) s.setBool(key, x);
-                    else if constexpr (std::is_same_v<T, int>) s.setInt(key, x);
-                    else if constexpr (std::is_same_v<T, float>) s.setFloat(key, x);
-                    else s.setString(key, x);
+                    if constexpr (std::is_same_v<T, bool>)
+                        s.setBool(key, x);
+                    else if constexpr (std::is_same_v<T, int>)
+                        s.setInt(key, x);
+                    else if constexpr (std::is_same_v<T, float>)
+                        s.setFloat(key, x);
+                    else
+                        s.setString(key, x);
                 },
                 v);
         }

@@ -230,6 +230,11 @@ TEST_F(SkeletonNodeTest, SlotAlphaHidesARegionsPixelsPerNode) {
     EXPECT_NEAR(drawn(*node, 26, 28).a, 128, 1);
     node->setOpacity(128); // slot alpha and the node's opacity multiply
     EXPECT_NEAR(drawn(*node, 26, 28).a, 64, 1);
+    node->setOpacity(255);
+    node->setSlotAlpha("Body", 1.f);
+    node->setColor({0, 255, 255}); // the node's colour tints every region
+    EXPECT_EQ(drawn(*node, 26, 28), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(drawn(*node, 56, 33), Color4B(0, 255, 0, 255));
 
     // A colour timeline writes the slot's alpha.
     other->setAnimation(0, "Fade", false);

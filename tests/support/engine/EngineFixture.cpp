@@ -8,7 +8,9 @@ LogCapture::LogCapture() {
     m_previous = setLogSink([this](LogKind, const std::string& line) { m_lines.push_back(line); });
 }
 
-LogCapture::~LogCapture() { setLogSink(std::move(m_previous)); }
+LogCapture::~LogCapture() {
+    setLogSink(std::move(m_previous));
+}
 
 bool LogCapture::contains(const std::string& part) const {
     for (const auto& l : m_lines)
@@ -31,7 +33,9 @@ void EngineFixture::frames(int n) {
     for (int i = 0; i < n; ++i) Director::get().mainLoop(kFrame);
 }
 
-void EngineFixture::seconds(float s) { frames(int(std::lround(s / kFrame))); }
+void EngineFixture::seconds(float s) {
+    frames(int(std::lround(s / kFrame)));
+}
 
 void EngineFixture::down(Vec2 p, int id) {
     Director::get().queueTouch(TouchPhase::Began, id, p);

@@ -1,0 +1,37 @@
+#pragma once
+// Where the day goes: the phase scenes by number, and the shell scenes. Every
+// change of scene is a replacement with a 0.5 s fade unless noted.
+//
+// Phases are found in one table (Navigate.cpp): phase n is in it when its
+// header "game/phases/View_<n>.hpp" exists and declares
+//     class View_<n> { public: static std::shared_ptr<eng::Scene> createScene(); };
+// A phase that is not built yet is simply not in the table. Tests may put
+// their own factory in with registerPhase.
+#include <functional>
+#include <memory>
+
+namespace eng {
+class Scene;
+}
+
+using SceneFactory = std::function<std::shared_ptr<eng::Scene>()>;
+
+constexpr float kSceneFade = 0.5f;
+constexpr int kPhaseCount = 12;
+
+// Replaces (or, with nullptr, removes) the factory of phase 1..12.
+void registerPhase(int phase, SceneFactory factory);
+bool hasPhase(int phase);
+// A new scene of the phase, or nullptr when the phase is not in the table.
+std::shared_ptr<eng::Scene> createPhaseScene(int phase);
+
+// Opens the scene of phase `Which_Phase`; any other value, or a phase that is
+// not built, does nothing (logged). Returns whether a scene was opened.
+bool Navigate();
+bool openPhase(int phase, float fade = kSceneFade);
+
+// The shell's scenes (fade 0 replaces at once).
+void openTitleScreen(float fade = kSceneFade);   // Main_Scrren
+void openLoadingScreen(float fade = kSceneFade); // Loading_Screen, then the map
+void openLevelMap(float fade = kSceneFade);      // Level_Screen
+void openFinale(float fade = kSceneFade);        // Last_View

@@ -1,0 +1,154 @@
+#pragma once
+// The game on the headless host, for scene tests: the real services (SDL dummy
+// drivers, the default asset pack from SD_ASSET_BUILD_DIR, settings in a fresh
+// temporary folder, recorded sounds and platform calls), a fixed seed, and
+// helpers to step time, touch in design coordinates and look at the running
+// scene. A missing asset fails the test unless allowed.
+//
+//   class View1Test : public sdtest::GameHarness {};
+//   TEST_F(View1Test, PlaysToTheEnd) {
+//       View_1* v = openPhase<View_1>(1);
+//       tap(center(findTexture("View_1_Paper_1.png")));
+//       step(1.f);
+//       ...
+//       EXPECT_EQ(setting<int>("Which_Phase_Done_2"), 1);
+//   }
+#include "engine/core/Director.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/host/Host.hpp"
+#include "support/engine/TempDir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <typeinfo>
+#include <string>
+#include <vector>
+
+class Game_Application;
+
+namespace sdtest {
+
+class GameHarness : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // --- options (set before the first scene opens) --------------------------
+    // A missing-asset log line is a test failure (default on).
+    void setFailOnMissingAsset(bool on) { m_failOnMissing = on; }
+    // The window size in pixels that adaptScreen sees (default 1136 x 640).
+    eng::HostOptions& options() { return m_options; }
+
+    // --- starting --------------------------------------------------------------
+    // The whole launch: Game_Application on the host, the splash running.
+    void launchGame();
+    // Without the splash: size globals, first-launch defaults, stored switches,
+    // skeleton cache; then runs `scene` at once.
+    void openScene(const std::shared_ptr<eng::Scene>& scene);
+    // Opens phase n from the table with its progress key set so it is open
+    // (and Which_Phase = n). Fails the test when the phase is not built.
+    eng::Node* openPhaseScene(int n);
+    template <class T> T* openPhase(int n) {
+        eng::Node* layer = openPhaseScene(n);
+        T* t = dynamic_cast<T*>(layer);
+        EXPECT_NE(t, nullptr) << "phase " << n << " is not a " << typeid(T).name();
+        return t;
+    }
+    // Services, size globals and defaults, but no scene yet (for tests that
+    // build a scene by hand).
+    void prepareGame();
+
+    // --- time ----------------------------------------------------------------
+    void step(float seconds);   // whole 1/60 s frames
+    void frames(int n);
+    // Steps frame by frame until `done` holds; false after `maxSeconds`.
+    bool stepUntil(const std::function<bool()>& done, float maxSeconds);
+    double now() const;
+
+    // --- input (design coordinates) ------------------------------------------
+    void down(eng::Vec2 p);   // queued; delivered by the next frame
+    void move(eng::Vec2 p);
+    void up(eng::Vec2 p);
+    void tap(eng::Vec2 p);    // down, a frame, up, a frame
+    void tap(float x, float y) { tap({x, y}); }
+    // Down, a move every frame for `seconds` along the line, up.
+    void drag(eng::Vec2 from, eng::Vec2 to, float seconds = 0.5f);
+    // Down at `from`, then a move every frame through each point in turn
+    // (`secondsPerLeg` each), up at the last point.
+    void dragPath(const std::vector<eng::Vec2>& points, float secondsPerLeg = 0.25f);
+    void backKey();           // pressed and released, one frame
+    void enterBackground();
+    void enterForeground();
+
+    // --- the running scene -----------------------------------------------------
+    eng::Scene* scene() const;
+    eng::Node* mainLayer() const;
+    template <class T> T* layer() const { return dynamic_cast<T*>(mainLayer()); }
+    // typeName() of the main layer ("Main_Scrren", "View_3", ...), or "".
+    std::string sceneName() const;
+    // Depth-first, in draw order, over the running scene.
+    std::vector<eng::Node*> findAll(const std::function<bool(eng::Node*)>& pred) const;
+    std::vector<eng::Node*> findAllTexture(const std::string& file) const;
+    eng::Node* findTexture(const std::string& file) const; // first, or nullptr
+    eng::Node* findType(const std::string& typeName) const;
+    template <class T> std::vector<T*> findAllOf() const {
+        std::vector<T*> out;
+        for (eng::Node* n : findAll([](eng::Node* n) { return dynamic_cast<T*>(n) != nullptr; }))
+            out.push_back(static_cast<T*>(n));
+        return out;
+    }
+    // Bounding box of a node in scene (design) space, and its centre.
+    static eng::Rect sceneBox(const eng::Node* node);
+    static eng::Vec2 center(const eng::Node* node);
+    // Taps the centre of a node's box in scene space (fails the test on null).
+    void tapNode(const eng::Node* node);
+    // Visible with every ancestor, and not parked far away.
+    static bool isShown(const eng::Node* node);
+
+    // --- what the game did -----------------------------------------------------
+    // Sound names started since the last call ("tap button.mp3", ...).
+    std::vector<std::string> takeSounds();
+    // Platform calls since the last call ("sharePhoto /path", ...).
+    std::vector<std::string> takeCalls();
+    // Advertising calls since the last call.
+    std::vector<std::string> takeAdCalls();
+    // Log lines seen so far (all kinds).
+    const std::vector<std::string>& logLines() const { return m_log; }
+    bool logged(const std::string& part) const;
+    template <class T> T setting(const std::string& key) const;
+    bool hasSetting(const std::string& key) const;
+    void setSettingInt(const std::string& key, int v);
+    void setSettingBool(const std::string& key, bool v);
+    void setSettingFloat(const std::string& key, float v);
+    // The writable folder (ends with '/').
+    std::string dataDir() const;
+
+    eng::HeadlessHost& host() { return *m_host; }
+
+private:
+    void startServices();
+    eng::HostOptions m_options;
+    TempDir m_dir;
+    std::unique_ptr<eng::HeadlessHost> m_host;
+    std::unique_ptr<Game_Application> m_app;
+    bool m_servicesUp = false;
+    bool m_failOnMissing = true;
+    std::vector<std::string> m_log;
+    eng::LogSink m_previousSink;
+};
+
+template <> bool GameHarness::setting<bool>(const std::string& key) const;
+template <> int GameHarness::setting<int>(const std::string& key) const;
+template <> float GameHarness::setting<float>(const std::string& key) const;
+template <> std::string GameHarness::setting<std::string>(const std::string& key) const;
+
+// Runs the built program (SD_SCHOOLDAY_EXE) with --headless --automation
+// --data-dir <dataDir> --seed <seed> and feeds it `commands`, one per line.
+// Returns one answer line per command (stderr is discarded).
+std::vector<std::string> runAutomation(const std::vector<std::string>& commands, const std::string& dataDir,
+                                       unsigned seed = 1);
+
+} // namespace sdtest
