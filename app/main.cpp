@@ -5,6 +5,7 @@
 #include "engine/platform/Files.hpp"
 #include "game/shell/Game_Application.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -25,10 +26,13 @@ void printUsage() {
                  "  --help                 this text\n";
 }
 
+// Digits only: strtoul would take "-1" as a huge number and a big one modulo 2^32.
 bool parseSeed(const char* s, uint32_t& out) {
+    if (!s[0] || s[0] < '0' || s[0] > '9') return false;
+    errno = 0;
     char* end = nullptr;
-    unsigned long v = std::strtoul(s, &end, 10);
-    if (!s[0] || *end) return false;
+    unsigned long long v = std::strtoull(s, &end, 10);
+    if (*end || errno == ERANGE || v > 0xffffffffull) return false;
     out = static_cast<uint32_t>(v);
     return true;
 }

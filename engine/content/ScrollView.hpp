@@ -13,7 +13,7 @@ public:
 
     void setViewSize(Size s);
     Size getViewSize() const { return m_viewSize; }
-    // Children of the scrolled content go here.
+    // Children of the scrolled content go here; it sits at y 0, x = offset.
     Node* getInnerContainer() const { return m_inner.get(); }
     void setInnerContainerSize(Size s);
     Size getInnerContainerSize() const;

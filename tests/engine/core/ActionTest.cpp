@@ -429,8 +429,8 @@ TEST_F(ActionTest, DegenerateActionsDoNothingHarmful) {
     node->runAction(a);
     node->runAction(a);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
-    EXPECT_TRUE(log.contains("already running"));
-    EXPECT_TRUE(log.contains("no action given"));
+    EXPECT_TRUE(log.count("already running") > 0);
+    EXPECT_TRUE(log.count("no action given") > 0);
 }
 
 } // namespace

@@ -175,7 +175,7 @@ TEST_F(DirectorTest, PopWithNothingBelowIsRefused) {
     d().popScene();
     frames(1);
     EXPECT_EQ(d().getRunningScene(), a.get());
-    EXPECT_TRUE(capture.contains("popScene"));
+    EXPECT_TRUE(capture.count("popScene") > 0);
     d().replaceScene(nullptr);
     d().pushScene(nullptr);
     d().replaceSceneWithFade(nullptr, 0.5f);

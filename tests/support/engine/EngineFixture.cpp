@@ -4,20 +4,6 @@
 
 namespace eng::test {
 
-LogCapture::LogCapture() {
-    m_previous = setLogSink([this](LogKind, const std::string& line) { m_lines.push_back(line); });
-}
-
-LogCapture::~LogCapture() {
-    setLogSink(std::move(m_previous));
-}
-
-bool LogCapture::contains(const std::string& part) const {
-    for (const auto& l : m_lines)
-        if (l.find(part) != std::string::npos) return true;
-    return false;
-}
-
 void EngineFixture::SetUp() {
     Director::create({1136, 640}, {1136, 640});
     scene = Scene::create();

@@ -3,30 +3,14 @@
 // injected the way a host does it: queued, dispatched at the next frame.
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
+#include "support/engine/LogCapture.hpp"
 
 #include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace eng::test {
 
 constexpr float kFrame = 1.f / 60.f;
-
-// Records log lines while alive; the previous sink comes back afterwards.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    const std::vector<std::string>& lines() const { return m_lines; }
-    bool contains(const std::string& part) const;
-
-private:
-    std::vector<std::string> m_lines;
-    LogSink m_previous;
-};
+using sdtest::LogCapture;
 
 class EngineFixture : public ::testing::Test {
 protected:
