@@ -136,6 +136,12 @@ void Director::replaceSceneWithFade(std::shared_ptr<Scene> scene, float seconds,
         replaceScene(std::move(scene));
         return;
     }
+    // The newest replacement wins: one still waiting for the end of the frame
+    // would otherwise land on top of this one.
+    auto& ops = m_pending->ops;
+    ops.erase(std::remove_if(ops.begin(), ops.end(),
+                             [](const Pending::Op& op) { return op.kind == Pending::Kind::Replace; }),
+              ops.end());
     endFade(); // a fade cut short by a newer one finishes at once
     auto fade = std::make_unique<Fade>();
     fade->outgoing = std::move(m_running);

@@ -1,8 +1,7 @@
 #include "engine/render/Renderer.hpp"
 
 #include "engine/render/PixelOps.hpp"
-
-#include <emmintrin.h>
+#include "engine/render/RasterKernels.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,191 +15,9 @@ const BlendFunc BlendFunc::DISABLE{BlendFactor::One, BlendFactor::Zero};
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// Blending. Every path computes, per channel, min(255, s*Fs/255 + d*Fd/255)
-// with each product rounded, so the fast kernels and the general one agree
-// to the bit. The source is premultiplied and already modulated by tint and
-// opacity: s' = s * m / 255 with m = (tint.r*op, tint.g*op, tint.b*op, op).
-
-enum class Mode { Copy, Over, Add, Generic };
-
-struct Blender {
-    Mode mode = Mode::Over;
-    bool modulate = false;
-    uint32_t m[4] = {255, 255, 255, 255};
-    BlendFactor fs = BlendFactor::One, fd = BlendFactor::OneMinusSrcAlpha;
-};
-
-constexpr int kChunk = 256;
-
-inline uint32_t modulate1(uint32_t s, const Blender& b) {
-    return px::pack(px::mul255(s & 0xff, b.m[0]), px::mul255(s >> 8 & 0xff, b.m[1]),
-                    px::mul255(s >> 16 & 0xff, b.m[2]), px::mul255(s >> 24, b.m[3]));
-}
-
-inline uint32_t over1(uint32_t s, uint32_t d) {
-    const uint32_t ia = 255 - (s >> 24);
-    uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-        uint32_t v = (s >> sh & 0xff) + px::mul255(d >> sh & 0xff, ia);
-        out |= std::min(v, 255u) << sh;
-    }
-    return out;
-}
-
-inline uint32_t add1(uint32_t s, uint32_t d) {
-    uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8) out |= std::min((s >> sh & 0xff) + (d >> sh & 0xff), 255u) << sh;
-    return out;
-}
-
-inline uint32_t factor(BlendFactor f, uint32_t s, uint32_t d, int sh) {
-    switch (f) {
-    case BlendFactor::Zero: return 0;
-    case BlendFactor::One: return 255;
-    case BlendFactor::SrcColor: return s >> sh & 0xff;
-    case BlendFactor::OneMinusSrcColor: return 255 - (s >> sh & 0xff);
-    case BlendFactor::SrcAlpha: return s >> 24;
-    case BlendFactor::OneMinusSrcAlpha: return 255 - (s >> 24);
-    case BlendFactor::DstColor: return d >> sh & 0xff;
-    case BlendFactor::OneMinusDstColor: return 255 - (d >> sh & 0xff);
-    case BlendFactor::DstAlpha: return d >> 24;
-    case BlendFactor::OneMinusDstAlpha: return 255 - (d >> 24);
-    }
-    return 0;
-}
-
-inline uint32_t generic1(uint32_t s, uint32_t d, BlendFactor fs, BlendFactor fd) {
-    uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-        uint32_t v = px::mul255(s >> sh & 0xff, factor(fs, s, d, sh)) + px::mul255(d >> sh & 0xff, factor(fd, s, d, sh));
-        out |= std::min(v, 255u) << sh;
-    }
-    return out;
-}
-
-// --- SSE2 helpers (x86-64 baseline): four pixels per register, channels
-// widened to 16 bits for the products.
-
-inline __m128i div255(__m128i prod) {
-    __m128i t = _mm_add_epi16(prod, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
-inline __m128i modulate4(__m128i s, __m128i m16) {
-    const __m128i z = _mm_setzero_si128();
-    __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, z), m16));
-    __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, z), m16));
-    return _mm_packus_epi16(lo, hi);
-}
-
-inline __m128i alphaSpread(__m128i wide) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-}
-
-inline __m128i over4(__m128i s, __m128i d) {
-    const __m128i z = _mm_setzero_si128();
-    const __m128i k255 = _mm_set1_epi16(255);
-    __m128i ialo = _mm_sub_epi16(k255, alphaSpread(_mm_unpacklo_epi8(s, z)));
-    __m128i iahi = _mm_sub_epi16(k255, alphaSpread(_mm_unpackhi_epi8(s, z)));
-    __m128i dlo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), ialo));
-    __m128i dhi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, z), iahi));
-    return _mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi));
-}
-
-// Over with a fixed inverse alpha (a constant colour).
-inline __m128i overConst4(__m128i s, __m128i ia16, __m128i d) {
-    const __m128i z = _mm_setzero_si128();
-    __m128i dlo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), ia16));
-    __m128i dhi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, z), ia16));
-    return _mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi));
-}
-
-inline __m128i load4(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void store4(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-
-// Blends `n` source pixels onto `n` target pixels.
-void blendSpan(uint8_t* dst, const uint8_t* src, int n, const Blender& b) {
-    const __m128i m16 = _mm_setr_epi16(short(b.m[0]), short(b.m[1]), short(b.m[2]), short(b.m[3]), short(b.m[0]),
-                                       short(b.m[1]), short(b.m[2]), short(b.m[3]));
-    int i = 0;
-    switch (b.mode) {
-    case Mode::Copy:
-        if (!b.modulate) {
-            std::memcpy(dst, src, size_t(n) * 4);
-            return;
-        }
-        for (; i + 4 <= n; i += 4) store4(dst + 4 * i, modulate4(load4(src + 4 * i), m16));
-        for (; i < n; ++i) px::store(dst + 4 * i, modulate1(px::load(src + 4 * i), b));
-        return;
-    case Mode::Over: {
-        const __m128i amask = _mm_set1_epi32(int(0xff000000u));
-        const __m128i z = _mm_setzero_si128();
-        for (; i + 4 <= n; i += 4) {
-            __m128i s = load4(src + 4 * i);
-            if (b.modulate) s = modulate4(s, m16);
-            // Whole runs of opaque or empty texels are common (sprite interiors
-            // and margins); they need no arithmetic.
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, amask), amask)) == 0xffff) {
-                store4(dst + 4 * i, s);
-            } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, z)) != 0xffff) {
-                store4(dst + 4 * i, over4(s, load4(dst + 4 * i)));
-            }
-        }
-        for (; i < n; ++i) {
-            uint32_t s = px::load(src + 4 * i);
-            if (b.modulate) s = modulate1(s, b);
-            if (s) px::store(dst + 4 * i, over1(s, px::load(dst + 4 * i)));
-        }
-        return;
-    }
-    case Mode::Add:
-        for (; i + 4 <= n; i += 4) {
-            __m128i s = load4(src + 4 * i);
-            if (b.modulate) s = modulate4(s, m16);
-            store4(dst + 4 * i, _mm_adds_epu8(s, load4(dst + 4 * i)));
-        }
-        for (; i < n; ++i) {
-            uint32_t s = px::load(src + 4 * i);
-            if (b.modulate) s = modulate1(s, b);
-            px::store(dst + 4 * i, add1(s, px::load(dst + 4 * i)));
-        }
-        return;
-    case Mode::Generic:
-        for (; i < n; ++i) {
-            uint32_t s = px::load(src + 4 * i);
-            if (b.modulate) s = modulate1(s, b);
-            px::store(dst + 4 * i, generic1(s, px::load(dst + 4 * i), b.fs, b.fd));
-        }
-        return;
-    }
-}
-
-// Blends one colour (premultiplied, already modulated) onto `n` pixels.
-void blendConst(uint8_t* dst, uint32_t s, int n, const Blender& b) {
-    int i = 0;
-    const __m128i s4 = _mm_set1_epi32(int(s));
-    switch (b.mode) {
-    case Mode::Copy:
-        for (; i + 4 <= n; i += 4) store4(dst + 4 * i, s4);
-        for (; i < n; ++i) px::store(dst + 4 * i, s);
-        return;
-    case Mode::Over: {
-        if (s == 0) return;
-        const __m128i ia16 = _mm_set1_epi16(short(255 - (s >> 24)));
-        for (; i + 4 <= n; i += 4) store4(dst + 4 * i, overConst4(s4, ia16, load4(dst + 4 * i)));
-        for (; i < n; ++i) px::store(dst + 4 * i, over1(s, px::load(dst + 4 * i)));
-        return;
-    }
-    case Mode::Add:
-        for (; i + 4 <= n; i += 4) store4(dst + 4 * i, _mm_adds_epu8(s4, load4(dst + 4 * i)));
-        for (; i < n; ++i) px::store(dst + 4 * i, add1(s, px::load(dst + 4 * i)));
-        return;
-    case Mode::Generic:
-        for (; i < n; ++i) px::store(dst + 4 * i, generic1(s, px::load(dst + 4 * i), b.fs, b.fd));
-        return;
-    }
-}
+using raster::Blender;
+using raster::kChunk;
+using raster::Mode;
 
 // Chooses the kernel. Returns false when the draw cannot change the target.
 bool makeBlender(const QuadStyle& style, bool opaqueSource, Blender& b) {
@@ -306,68 +123,9 @@ void rowRange(const Affine& m, double s0, double s1, double t0, double t1, const
 
 inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-// Weighted mix of two premultiplied pixels, `w` = 0..256 the weight of q.
-inline uint32_t lerp(uint32_t p, uint32_t q, uint32_t w) {
-    const uint32_t iw = 256 - w;
-    const uint32_t rb = (((p & 0xff00ff) * iw + (q & 0xff00ff) * w + 0x800080) >> 8) & 0xff00ff;
-    const uint32_t ag = (((p >> 8) & 0xff00ff) * iw + ((q >> 8) & 0xff00ff) * w + 0x800080) & 0xff00ff00;
-    return rb | ag;
-}
-
-struct Source {
-    const uint8_t* pixels;
-    size_t stride; // bytes per row
-    int cx0, cx1, cy0, cy1; // texels that may be read (clamp to edge), inclusive
-    const uint8_t* texel(int x, int y) const { return pixels + size_t(y) * stride + size_t(x) * 4; }
-};
-
 // 16.16 fixed point, kept in 64 bits so that the step past the end of a
 // span cannot overflow under extreme scales.
 inline int64_t toFixed(double v) { return std::llround(std::clamp(v * 65536.0, -1e15, 1e15)); }
-
-void fetchNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s) {
-    for (int i = 0; i < n; ++i, u += du, v += dv)
-        out[i] = px::load(s.texel(clampi(int(u >> 16), s.cx0, s.cx1), clampi(int(v >> 16), s.cy0, s.cy1)));
-}
-
-// Bilinear; u, v are already moved by half a texel (texel centres) plus
-// rounding to the 8-bit weight, so an exactly aligned sample copies a texel.
-void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s) {
-    for (int i = 0; i < n; ++i, u += du, v += dv) {
-        const int x = int(u >> 16), y = int(v >> 16);
-        const uint32_t fx = uint32_t(u >> 8) & 0xff, fy = uint32_t(v >> 8) & 0xff;
-        const int xa = clampi(x, s.cx0, s.cx1), xb = clampi(x + 1, s.cx0, s.cx1);
-        const uint8_t* r0 = s.texel(0, clampi(y, s.cy0, s.cy1));
-        const uint8_t* r1 = s.texel(0, clampi(y + 1, s.cy0, s.cy1));
-        const uint32_t top = lerp(px::load(r0 + 4 * xa), px::load(r0 + 4 * xb), fx);
-        const uint32_t bot = lerp(px::load(r1 + 4 * xa), px::load(r1 + 4 * xb), fx);
-        out[i] = lerp(top, bot, fy);
-    }
-}
-
-// Bilinear along a row of constant v (axis-aligned scaling).
-void fetchBilinearRow(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, const Source& s) {
-    const int y = int(v >> 16);
-    const uint32_t fy = uint32_t(v >> 8) & 0xff;
-    const uint8_t* r0 = s.texel(0, clampi(y, s.cy0, s.cy1));
-    const uint8_t* r1 = s.texel(0, clampi(y + 1, s.cy0, s.cy1));
-    if (fy == 0) {
-        for (int i = 0; i < n; ++i, u += du) {
-            const int x = int(u >> 16);
-            const int xa = clampi(x, s.cx0, s.cx1), xb = clampi(x + 1, s.cx0, s.cx1);
-            out[i] = lerp(px::load(r0 + 4 * xa), px::load(r0 + 4 * xb), uint32_t(u >> 8) & 0xff);
-        }
-        return;
-    }
-    for (int i = 0; i < n; ++i, u += du) {
-        const int x = int(u >> 16);
-        const uint32_t fx = uint32_t(u >> 8) & 0xff;
-        const int xa = clampi(x, s.cx0, s.cx1), xb = clampi(x + 1, s.cx0, s.cx1);
-        const uint32_t top = lerp(px::load(r0 + 4 * xa), px::load(r0 + 4 * xb), fx);
-        const uint32_t bot = lerp(px::load(r1 + 4 * xa), px::load(r1 + 4 * xb), fx);
-        out[i] = lerp(top, bot, fy);
-    }
-}
 
 inline bool near(double v, double want, double eps) { return std::fabs(v - want) < eps; }
 inline double fracPart(double v) { return v - std::floor(v); }

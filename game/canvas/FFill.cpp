@@ -168,12 +168,13 @@ void FFill::createTexture(const std::shared_ptr<eng::Sprite>& sheet, const std::
     int w = int(sheetSize.width);
     int h = int(sheetSize.height);
     if (w <= 0 || h <= 0) {
-        eng::logWarning("canvas: sheet for \"" + outlineFile + "\" is empty; picture not built");
+        eng::logWarning("canvas: sheet \"" + sheet->textureName() + "\" for \"" + outlineFile +
+                        "\" is empty; picture not built");
         return;
     }
     if (w > kMaxWidth || h > kMaxHeight) {
-        eng::logWarning("canvas: sheet for \"" + outlineFile + "\" is " + sizeText(w, h) +
-                        ", larger than 1136 x 640; keeping its top-left 1136 x 640");
+        eng::logWarning("canvas: sheet \"" + sheet->textureName() + "\" for \"" + outlineFile + "\" is " +
+                        sizeText(w, h) + ", larger than 1136 x 640; keeping its top-left 1136 x 640");
         w = std::min(w, kMaxWidth);
         h = std::min(h, kMaxHeight);
     }

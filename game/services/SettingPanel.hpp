@@ -20,9 +20,11 @@ public:
 
     static std::shared_ptr<SettingPanel> create();
     SettingPanel();
+    ~SettingPanel() override;
     const char* typeName() const override { return "SettingPanel"; }
 
-    // Clears isReviewRunning, builds the four buttons and the key listener.
+    // create() calls init: clears isReviewRunning, builds the four buttons
+    // and the key listener.
     bool init();
     // Menu callback of all four buttons.
     void settingAction(eng::MenuItemImage* sender);
@@ -40,7 +42,8 @@ public:
     // Next: to the finale once after phase 12 is finished, else through the
     // loading screen to the map.
     void navigationLevel();
-    // End of a photo: shares it when ok, shows the panel again either way.
+    // End of a photo: shares it when ok; either way the panel comes back, and
+    // a failed photo frees the photo button at once.
     void afterCaptured(bool ok, const std::string& path);
     void enableKeypad();
 
@@ -59,4 +62,5 @@ private:
     void closeRow();
     void onKeyReleased(eng::KeyCode key);
     eng::MenuItemImage* rowButton(int i) const; // 0 next, 1 sound, 2 photo
+    bool m_capturePending = false;
 };

@@ -27,13 +27,15 @@ std::weak_ptr<helper_class> help_Exp_3;
 
 namespace {
 
+eng::Size frame() { return designFrame(); }
+
+} // namespace
+
 // Before launch has measured the window, the frame is the design frame itself.
-eng::Size frame() {
+eng::Size designFrame() {
     if (screenSize.width > 0.f && screenSize.height > 0.f) return screenSize;
     return {1136.f, 640.f};
 }
-
-} // namespace
 
 eng::Size designBase() {
     const eng::Size s = frame();

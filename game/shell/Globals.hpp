@@ -51,6 +51,8 @@ extern std::weak_ptr<helper_class> help_Exp_3;
 // frame. These turn it into a node position for the current `screenSize`
 // (the identity in landscape, and also before launch has set `screenSize`).
 
+// `screenSize`, or the design frame before launch has set it.
+eng::Size designFrame();
 // (Bw, Bh): (640, 1136) when `screenSize` is taller than wide, else (1136, 640).
 eng::Size designBase();
 // Per-axis ratios `screenSize` / (Bw, Bh).

@@ -136,6 +136,15 @@ TEST_F(DirectorTest, ANewFadeCutsShortTheOneInProgress) {
     EXPECT_EQ(d().getRunningScene(), c.get());
 }
 
+TEST_F(DirectorTest, TheNewestReplacementInAFrameWins) {
+    auto b = makeScene("B"), c = makeScene("C");
+    d().replaceScene(b);
+    d().replaceSceneWithFade(c, 0.5f);
+    frames(31);
+    EXPECT_EQ(d().getRunningScene(), c.get());
+    EXPECT_EQ(take(), (Lines{"A exit", "C enter", "A cleanup"}));
+}
+
 TEST_F(DirectorTest, PushKeepsTheSceneBelowUnchangedAndPopResumesIt) {
     auto n = mover(*a);
     int ticks = 0;

@@ -1,0 +1,422 @@
+#include "engine/render/RasterKernels.hpp"
+
+#include "engine/render/PixelOps.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define SD_RASTER_AVX2 1
+#endif
+
+namespace eng::raster {
+
+namespace {
+
+// --- one pixel at a time (tails, and machines without vector units) -------
+
+inline uint32_t over1(uint32_t s, uint32_t d) {
+    const uint32_t ia = 255 - (s >> 24);
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) out |= std::min((s >> sh & 0xff) + px::mul255(d >> sh & 0xff, ia), 255u) << sh;
+    return out;
+}
+
+inline uint32_t add1(uint32_t s, uint32_t d) {
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) out |= std::min((s >> sh & 0xff) + (d >> sh & 0xff), 255u) << sh;
+    return out;
+}
+
+inline uint32_t factor(BlendFactor f, uint32_t s, uint32_t d, int sh) {
+    switch (f) {
+    case BlendFactor::Zero: return 0;
+    case BlendFactor::One: return 255;
+    case BlendFactor::SrcColor: return s >> sh & 0xff;
+    case BlendFactor::OneMinusSrcColor: return 255 - (s >> sh & 0xff);
+    case BlendFactor::SrcAlpha: return s >> 24;
+    case BlendFactor::OneMinusSrcAlpha: return 255 - (s >> 24);
+    case BlendFactor::DstColor: return d >> sh & 0xff;
+    case BlendFactor::OneMinusDstColor: return 255 - (d >> sh & 0xff);
+    case BlendFactor::DstAlpha: return d >> 24;
+    case BlendFactor::OneMinusDstAlpha: return 255 - (d >> 24);
+    }
+    return 0;
+}
+
+inline uint32_t generic1(uint32_t s, uint32_t d, BlendFactor fs, BlendFactor fd) {
+    uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        const uint32_t v =
+            px::mul255(s >> sh & 0xff, factor(fs, s, d, sh)) + px::mul255(d >> sh & 0xff, factor(fd, s, d, sh));
+        out |= std::min(v, 255u) << sh;
+    }
+    return out;
+}
+
+inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Mix of two premultiplied pixels, `w` = 0..255 the weight of q (out of 256).
+inline uint32_t lerp(uint32_t p, uint32_t q, uint32_t w) {
+    const uint32_t iw = 256 - w;
+    const uint32_t rb = (((p & 0xff00ff) * iw + (q & 0xff00ff) * w + 0x800080) >> 8) & 0xff00ff;
+    const uint32_t ag = (((p >> 8) & 0xff00ff) * iw + ((q >> 8) & 0xff00ff) * w + 0x800080) & 0xff00ff00;
+    return rb | ag;
+}
+
+void spanPlain(uint8_t* dst, const uint8_t* src, int n, const Blender& b) {
+    for (int i = 0; i < n; ++i) {
+        uint32_t s = px::load(src + 4 * i);
+        if (b.modulate) s = modulate(s, b);
+        uint8_t* d = dst + 4 * i;
+        switch (b.mode) {
+        case Mode::Copy: px::store(d, s); break;
+        case Mode::Over:
+            if (s) px::store(d, over1(s, px::load(d)));
+            break;
+        case Mode::Add: px::store(d, add1(s, px::load(d))); break;
+        case Mode::Generic: px::store(d, generic1(s, px::load(d), b.fs, b.fd)); break;
+        }
+    }
+}
+
+void constPlain(uint8_t* dst, uint32_t s, int n, const Blender& b) {
+    for (int i = 0; i < n; ++i) {
+        uint8_t* d = dst + 4 * i;
+        switch (b.mode) {
+        case Mode::Copy: px::store(d, s); break;
+        case Mode::Over: px::store(d, over1(s, px::load(d))); break;
+        case Mode::Add: px::store(d, add1(s, px::load(d))); break;
+        case Mode::Generic: px::store(d, generic1(s, px::load(d), b.fs, b.fd)); break;
+        }
+    }
+}
+
+// --- SSE2: four pixels per register, channels widened to 16 bits -----------
+
+#if defined(__SSE2__)
+
+inline __m128i div255(__m128i prod) {
+    const __m128i t = _mm_add_epi16(prod, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+inline __m128i modulate4(__m128i s, __m128i m16) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, z), m16));
+    const __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, z), m16));
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i inverseAlpha(__m128i wide) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_sub_epi16(_mm_set1_epi16(255), a);
+}
+
+inline __m128i over4(__m128i s, __m128i d) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i dlo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), inverseAlpha(_mm_unpacklo_epi8(s, z))));
+    const __m128i dhi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, z), inverseAlpha(_mm_unpackhi_epi8(s, z))));
+    return _mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi));
+}
+
+inline __m128i overConst4(__m128i s, __m128i ia16, __m128i d) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i dlo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), ia16));
+    const __m128i dhi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, z), ia16));
+    return _mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi));
+}
+
+inline __m128i load4(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store4(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// Returns how many leading pixels it handled (a multiple of four).
+int spanSse2(uint8_t* dst, const uint8_t* src, int n, const Blender& b) {
+    const __m128i m16 = _mm_setr_epi16(short(b.m[0]), short(b.m[1]), short(b.m[2]), short(b.m[3]), short(b.m[0]),
+                                       short(b.m[1]), short(b.m[2]), short(b.m[3]));
+    const __m128i amask = _mm_set1_epi32(int(0xff000000u));
+    const __m128i z = _mm_setzero_si128();
+    int i = 0;
+    switch (b.mode) {
+    case Mode::Copy:
+        for (; i + 4 <= n; i += 4) store4(dst + 4 * i, modulate4(load4(src + 4 * i), m16));
+        break;
+    case Mode::Over:
+        for (; i + 4 <= n; i += 4) {
+            __m128i s = load4(src + 4 * i);
+            if (b.modulate) s = modulate4(s, m16);
+            // Runs of opaque or empty texels (sprite interiors and margins)
+            // need no arithmetic.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, amask), amask)) == 0xffff)
+                store4(dst + 4 * i, s);
+            else if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, z)) != 0xffff)
+                store4(dst + 4 * i, over4(s, load4(dst + 4 * i)));
+        }
+        break;
+    case Mode::Add:
+        for (; i + 4 <= n; i += 4) {
+            __m128i s = load4(src + 4 * i);
+            if (b.modulate) s = modulate4(s, m16);
+            store4(dst + 4 * i, _mm_adds_epu8(s, load4(dst + 4 * i)));
+        }
+        break;
+    case Mode::Generic: break;
+    }
+    return i;
+}
+
+int constSse2(uint8_t* dst, uint32_t s, int n, const Blender& b) {
+    const __m128i s4 = _mm_set1_epi32(int(s));
+    int i = 0;
+    switch (b.mode) {
+    case Mode::Copy:
+        for (; i + 4 <= n; i += 4) store4(dst + 4 * i, s4);
+        break;
+    case Mode::Over: {
+        const __m128i ia16 = _mm_set1_epi16(short(255 - (s >> 24)));
+        for (; i + 4 <= n; i += 4) store4(dst + 4 * i, overConst4(s4, ia16, load4(dst + 4 * i)));
+        break;
+    }
+    case Mode::Add:
+        for (; i + 4 <= n; i += 4) store4(dst + 4 * i, _mm_adds_epu8(s4, load4(dst + 4 * i)));
+        break;
+    case Mode::Generic: break;
+    }
+    return i;
+}
+
+#endif // __SSE2__
+
+// --- AVX2, chosen at run time: eight pixels per register ------------------
+
+#if defined(SD_RASTER_AVX2)
+
+#define SD_AVX2 __attribute__((target("avx2")))
+
+SD_AVX2 inline __m256i div255x8(__m256i prod) {
+    const __m256i t = _mm256_add_epi16(prod, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+SD_AVX2 inline __m256i inverseAlpha8(__m256i wide) {
+    const __m256i a =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(wide, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+}
+
+SD_AVX2 inline __m256i modulate8(__m256i s, __m256i m16) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i lo = div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, z), m16));
+    const __m256i hi = div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, z), m16));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+SD_AVX2 inline __m256i over8(__m256i s, __m256i d) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i dlo =
+        div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), inverseAlpha8(_mm256_unpacklo_epi8(s, z))));
+    const __m256i dhi =
+        div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), inverseAlpha8(_mm256_unpackhi_epi8(s, z))));
+    return _mm256_adds_epu8(s, _mm256_packus_epi16(dlo, dhi));
+}
+
+SD_AVX2 inline __m256i load8(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+SD_AVX2 inline void store8(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+SD_AVX2 int spanAvx2(uint8_t* dst, const uint8_t* src, int n, const Blender& b) {
+    const __m256i m16 = _mm256_setr_epi16(
+        short(b.m[0]), short(b.m[1]), short(b.m[2]), short(b.m[3]), short(b.m[0]), short(b.m[1]), short(b.m[2]),
+        short(b.m[3]), short(b.m[0]), short(b.m[1]), short(b.m[2]), short(b.m[3]), short(b.m[0]), short(b.m[1]),
+        short(b.m[2]), short(b.m[3]));
+    const __m256i amask = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i z = _mm256_setzero_si256();
+    int i = 0;
+    switch (b.mode) {
+    case Mode::Copy:
+        for (; i + 8 <= n; i += 8) store8(dst + 4 * i, modulate8(load8(src + 4 * i), m16));
+        break;
+    case Mode::Over:
+        for (; i + 8 <= n; i += 8) {
+            __m256i s = load8(src + 4 * i);
+            if (b.modulate) s = modulate8(s, m16);
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, amask), amask)) == -1)
+                store8(dst + 4 * i, s);
+            else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, z)) != -1)
+                store8(dst + 4 * i, over8(s, load8(dst + 4 * i)));
+        }
+        break;
+    case Mode::Add:
+        for (; i + 8 <= n; i += 8) {
+            __m256i s = load8(src + 4 * i);
+            if (b.modulate) s = modulate8(s, m16);
+            store8(dst + 4 * i, _mm256_adds_epu8(s, load8(dst + 4 * i)));
+        }
+        break;
+    case Mode::Generic: break;
+    }
+    return i;
+}
+
+SD_AVX2 int constAvx2(uint8_t* dst, uint32_t s, int n, const Blender& b) {
+    const __m256i s8 = _mm256_set1_epi32(int(s));
+    const __m256i z = _mm256_setzero_si256();
+    int i = 0;
+    switch (b.mode) {
+    case Mode::Copy:
+        for (; i + 8 <= n; i += 8) store8(dst + 4 * i, s8);
+        break;
+    case Mode::Over: {
+        const __m256i ia16 = _mm256_set1_epi16(short(255 - (s >> 24)));
+        for (; i + 8 <= n; i += 8) {
+            const __m256i d = load8(dst + 4 * i);
+            const __m256i dlo = div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), ia16));
+            const __m256i dhi = div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), ia16));
+            store8(dst + 4 * i, _mm256_adds_epu8(s8, _mm256_packus_epi16(dlo, dhi)));
+        }
+        break;
+    }
+    case Mode::Add:
+        for (; i + 8 <= n; i += 8) store8(dst + 4 * i, _mm256_adds_epu8(s8, load8(dst + 4 * i)));
+        break;
+    case Mode::Generic: break;
+    }
+    return i;
+}
+
+// Eight bilinear samples per step: texel indices in vector lanes, the four
+// neighbours gathered, weights spread to the 16-bit channel lanes. The same
+// arithmetic as lerp() above, so results match the plain path exactly.
+SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv, const Source& s) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(du), lane));
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(dv), lane));
+    const __m256i dU = _mm256_set1_epi32(du * 8), dV = _mm256_set1_epi32(dv * 8);
+    const __m256i cx0 = _mm256_set1_epi32(s.cx0), cx1 = _mm256_set1_epi32(s.cx1);
+    const __m256i cy0 = _mm256_set1_epi32(s.cy0), cy1 = _mm256_set1_epi32(s.cy1);
+    const __m256i stride = _mm256_set1_epi32(s.stridePixels);
+    const __m256i one = _mm256_set1_epi32(1), m255 = _mm256_set1_epi32(0xff);
+    const __m256i k256 = _mm256_set1_epi16(256), k128 = _mm256_set1_epi16(128);
+    const __m256i z = _mm256_setzero_si256();
+    // Pixels 0, 1 | 4, 5 sit in the low unpack, 2, 3 | 6, 7 in the high one.
+    const __m256i spreadLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0, -1, 0, -1, 0,
+                                              -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+    const __m256i spreadHi = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8, -1, 8,
+                                              -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+    const int* base = reinterpret_cast<const int*>(s.pixels);
+    auto mix = [&](__m256i a, __m256i b, __m256i w) {
+        const __m256i iw = _mm256_sub_epi16(k256, w);
+        return _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, iw), _mm256_mullo_epi16(b, w)), k128), 8);
+    };
+    for (int i = 0; i < n; i += 8) {
+        const __m256i x = _mm256_srai_epi32(U, 16), y = _mm256_srai_epi32(V, 16);
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(U, 8), m255);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(V, 8), m255);
+        const __m256i xa = _mm256_min_epi32(_mm256_max_epi32(x, cx0), cx1);
+        const __m256i xb = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(x, one), cx0), cx1);
+        const __m256i ra = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(y, cy0), cy1), stride);
+        const __m256i rb =
+            _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y, one), cy0), cy1), stride);
+        const __m256i tl = _mm256_i32gather_epi32(base, _mm256_add_epi32(ra, xa), 4);
+        const __m256i tr = _mm256_i32gather_epi32(base, _mm256_add_epi32(ra, xb), 4);
+        const __m256i bl = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xa), 4);
+        const __m256i br = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xb), 4);
+        const __m256i wxLo = _mm256_shuffle_epi8(fx, spreadLo), wxHi = _mm256_shuffle_epi8(fx, spreadHi);
+        const __m256i wyLo = _mm256_shuffle_epi8(fy, spreadLo), wyHi = _mm256_shuffle_epi8(fy, spreadHi);
+        const __m256i topLo = mix(_mm256_unpacklo_epi8(tl, z), _mm256_unpacklo_epi8(tr, z), wxLo);
+        const __m256i topHi = mix(_mm256_unpackhi_epi8(tl, z), _mm256_unpackhi_epi8(tr, z), wxHi);
+        const __m256i botLo = mix(_mm256_unpacklo_epi8(bl, z), _mm256_unpacklo_epi8(br, z), wxLo);
+        const __m256i botHi = mix(_mm256_unpackhi_epi8(bl, z), _mm256_unpackhi_epi8(br, z), wxHi);
+        const __m256i res = _mm256_packus_epi16(mix(topLo, botLo, wyLo), mix(topHi, botHi, wyHi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), res);
+        U = _mm256_add_epi32(U, dU);
+        V = _mm256_add_epi32(V, dV);
+    }
+}
+
+bool hasAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+#endif // SD_RASTER_AVX2
+
+} // namespace
+
+uint32_t modulate(uint32_t s, const Blender& b) {
+    return px::pack(px::mul255(s & 0xff, b.m[0]), px::mul255(s >> 8 & 0xff, b.m[1]),
+                    px::mul255(s >> 16 & 0xff, b.m[2]), px::mul255(s >> 24, b.m[3]));
+}
+
+void blendSpan(uint8_t* dst, const uint8_t* src, int n, const Blender& b) {
+    if (b.mode == Mode::Copy && !b.modulate) {
+        std::memcpy(dst, src, size_t(n) * 4);
+        return;
+    }
+    int done = 0;
+#if defined(SD_RASTER_AVX2)
+    if (hasAvx2()) done = spanAvx2(dst, src, n, b);
+#endif
+#if defined(__SSE2__)
+    done += spanSse2(dst + 4 * done, src + 4 * done, n - done, b);
+#endif
+    spanPlain(dst + 4 * done, src + 4 * done, n - done, b);
+}
+
+void blendConst(uint8_t* dst, uint32_t s, int n, const Blender& b) {
+    if (b.mode == Mode::Over && s == 0) return;
+    int done = 0;
+#if defined(SD_RASTER_AVX2)
+    if (hasAvx2()) done = constAvx2(dst, s, n, b);
+#endif
+#if defined(__SSE2__)
+    done += constSse2(dst + 4 * done, s, n - done, b);
+#endif
+    constPlain(dst + 4 * done, s, n - done, b);
+}
+
+void fetchNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s) {
+    for (int i = 0; i < n; ++i, u += du, v += dv)
+        out[i] = px::load(s.texel(clampi(int(u >> 16), s.cx0, s.cx1), clampi(int(v >> 16), s.cy0, s.cy1)));
+}
+
+void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s) {
+#if defined(SD_RASTER_AVX2)
+    // The vector lanes hold 32 bits; every lane, including the slack past
+    // the end, must stay well inside that.
+    constexpr int64_t kLimit = int64_t(1) << 30;
+    const int64_t reach = int64_t(n + kChunkSlack);
+    if (hasAvx2() && std::llabs(u) < kLimit && std::llabs(v) < kLimit && std::llabs(du) * reach < kLimit &&
+        std::llabs(dv) * reach < kLimit) {
+        bilinearAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
+        const int x = int(u >> 16), y = int(v >> 16);
+        const uint32_t fx = uint32_t(u >> 8) & 0xff, fy = uint32_t(v >> 8) & 0xff;
+        const int xa = clampi(x, s.cx0, s.cx1), xb = clampi(x + 1, s.cx0, s.cx1);
+        const uint8_t* r0 = s.texel(0, clampi(y, s.cy0, s.cy1));
+        const uint8_t* r1 = s.texel(0, clampi(y + 1, s.cy0, s.cy1));
+        const uint32_t top = lerp(px::load(r0 + 4 * xa), px::load(r0 + 4 * xb), fx);
+        const uint32_t bot = lerp(px::load(r1 + 4 * xa), px::load(r1 + 4 * xb), fx);
+        out[i] = lerp(top, bot, fy);
+    }
+}
+
+const char* kernelLevel() {
+#if defined(SD_RASTER_AVX2)
+    if (hasAvx2()) return "avx2";
+#endif
+#if defined(__SSE2__)
+    return "sse2";
+#else
+    return "plain";
+#endif
+}
+
+} // namespace eng::raster

@@ -1,0 +1,16 @@
+#pragma once
+// Between a phase and the level map: the splash picture and a 3 s bar; a
+// full-screen advertisement is asked for at 2.7 s.
+#include "engine/content/ProgressBar.hpp"
+#include "engine/core/Scene.hpp"
+
+#include <memory>
+
+class Loading_Screen : public eng::Layer {
+public:
+    static std::shared_ptr<eng::Scene> createScene();
+    const char* typeName() const override { return "Loading_Screen"; }
+    bool init();
+
+    std::shared_ptr<eng::ProgressBar> progress_bar;
+};

@@ -1,0 +1,70 @@
+#include "game/shell/SplashScreen.hpp"
+
+#include "engine/content/Sprite.hpp"
+#include "engine/core/Action.hpp"
+#include "game/services/SkeletonCache.hpp"
+#include "game/shell/CommanBridge.hpp"
+#include "game/shell/Globals.hpp"
+#include "game/shell/Navigate.hpp"
+
+std::shared_ptr<eng::ProgressBar> buildBarScreen(eng::Node& layer) {
+    auto background = eng::Sprite::create("SP_Bg.png");
+    background->setPosition(designPoint(568.f, 320.f));
+    layer.addChild(background, 0);
+
+    auto frame = eng::Sprite::create("Progress_bar_back.png");
+    frame->setPosition(designPoint(568.f, 120.f));
+    layer.addChild(frame, 10);
+
+    auto bar = eng::ProgressBar::create(eng::Sprite::create("Progress_bar_Front.png"));
+    bar->setMidpoint({0.f, 0.5f});
+    bar->setBarChangeRate({1.f, 0.f});
+    bar->setPercentage(0.f);
+    bar->setPosition(designPoint(565.f, 124.f));
+    layer.addChild(bar, 10);
+
+    addBannerPlaceholder(layer);
+    return bar;
+}
+
+namespace {
+
+// Neither bar scene reacts to touches; the listener only takes them.
+void addSilentTouchListener(eng::Node& layer) {
+    auto listener = eng::TouchAllAtOnceListener::create();
+    listener->onTouchesBegan = [](const eng::TouchList&) {};
+    listener->onTouchesMoved = [](const eng::TouchList&) {};
+    listener->onTouchesEnded = [](const eng::TouchList&) {};
+    layer.addEventListener(listener);
+}
+
+} // namespace
+
+std::shared_ptr<eng::Scene> SplashScreen::createScene() {
+    auto scene = eng::Scene::create();
+    auto layer = eng::makeNode<SplashScreen>();
+    if (layer->init()) scene->addChild(layer);
+    return scene;
+}
+
+bool SplashScreen::init() {
+    addSilentTouchListener(*this);
+    progress_bar = buildBarScreen(*this);
+    progress_bar->runAction(eng::act::progressTo(3.f, 100.f));
+    // The loading runs inside its timer on the main thread, so the picture
+    // and the bar stay up while it works.
+    scheduleOnce([this](float) { Load_Spine_Data(); }, 0.5f, "Load_Spine_Data");
+    scheduleOnce([this](float) { setPackageName(); }, 1.f, "setPackageName");
+    scheduleOnce([this](float) { gotoHome(); }, 3.1f, "gotoHome");
+    return true;
+}
+
+void SplashScreen::Load_Spine_Data() { fillSkeletonCache(); }
+
+void SplashScreen::setPackageName() { CommanBridge::setPackageName(); }
+
+void SplashScreen::gotoHome() {
+    CommanBridge::setUpAdNetworks();
+    CommanBridge::requestAdOrder();
+    openTitleScreen(0.f);
+}
