@@ -27,16 +27,21 @@ Rect Rect::unionWithRect(const Rect& r) const {
 Affine Affine::rotationCW(float degrees) {
     // Exact values for the quarter turns keep boxes of rotated sprites free of
     // 1e-8 slivers.
-    float s = 0.f, c = 1.f;
-    const float m = std::fmod(degrees, 360.f);
+    float m = std::fmod(degrees, 360.f);
+    if (m < 0.f) m += 360.f;
+    float s, c;
     if (m == 0.f) {
-        s = 0.f, c = 1.f;
-    } else if (m == 90.f || m == -270.f) {
-        s = 1.f, c = 0.f;
-    } else if (m == 180.f || m == -180.f) {
-        s = 0.f, c = -1.f;
-    } else if (m == 270.f || m == -90.f) {
-        s = -1.f, c = 0.f;
+        s = 0.f;
+        c = 1.f;
+    } else if (m == 90.f) {
+        s = 1.f;
+        c = 0.f;
+    } else if (m == 180.f) {
+        s = 0.f;
+        c = -1.f;
+    } else if (m == 270.f) {
+        s = -1.f;
+        c = 0.f;
     } else {
         const float r = degToRad(degrees);
         s = std::sin(r);

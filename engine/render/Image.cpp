@@ -92,12 +92,16 @@ void Image::setPixel(int x, int y, Color4B c) {
 }
 
 void Image::fill(Color4B c) {
+    if (m_pixels.empty()) return;
     const uint32_t v = px::pack(c.r, c.g, c.b, c.a);
-    if (v == 0) {
-        std::fill(m_pixels.begin(), m_pixels.end(), uint8_t(0));
+    if (c.r == c.g && c.g == c.b && c.b == c.a) {
+        std::memset(m_pixels.data(), c.r, m_pixels.size());
         return;
     }
-    for (size_t i = 0; i < m_pixels.size(); i += 4) px::store(m_pixels.data() + i, v);
+    // One row by hand, the rest copied from it.
+    const size_t row = size_t(m_width) * 4;
+    for (size_t i = 0; i < row; i += 4) px::store(m_pixels.data() + i, v);
+    for (size_t off = row; off < m_pixels.size(); off += row) std::memcpy(m_pixels.data() + off, m_pixels.data(), row);
 }
 
 Image Image::loadFile(const std::string& path) {

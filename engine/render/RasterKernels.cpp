@@ -287,6 +287,13 @@ SD_AVX2 int constAvx2(uint8_t* dst, uint32_t s, int n, const Blender& b) {
     return i;
 }
 
+// (a * (256 - w) + b * w + 128) / 256 per 16-bit lane, as lerp() does.
+SD_AVX2 inline __m256i mix8(__m256i a, __m256i b, __m256i w) {
+    const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, iw), _mm256_mullo_epi16(b, w));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
+}
+
 // Eight bilinear samples per step: texel indices in vector lanes, the four
 // neighbours gathered, weights spread to the 16-bit channel lanes. The same
 // arithmetic as lerp() above, so results match the plain path exactly.
@@ -299,7 +306,6 @@ SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du
     const __m256i cy0 = _mm256_set1_epi32(s.cy0), cy1 = _mm256_set1_epi32(s.cy1);
     const __m256i stride = _mm256_set1_epi32(s.stridePixels);
     const __m256i one = _mm256_set1_epi32(1), m255 = _mm256_set1_epi32(0xff);
-    const __m256i k256 = _mm256_set1_epi16(256), k128 = _mm256_set1_epi16(128);
     const __m256i z = _mm256_setzero_si256();
     // Pixels 0, 1 | 4, 5 sit in the low unpack, 2, 3 | 6, 7 in the high one.
     const __m256i spreadLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0, -1, 0, -1, 0,
@@ -307,11 +313,6 @@ SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du
     const __m256i spreadHi = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8, -1, 8,
                                               -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
     const int* base = reinterpret_cast<const int*>(s.pixels);
-    auto mix = [&](__m256i a, __m256i b, __m256i w) {
-        const __m256i iw = _mm256_sub_epi16(k256, w);
-        return _mm256_srli_epi16(
-            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, iw), _mm256_mullo_epi16(b, w)), k128), 8);
-    };
     for (int i = 0; i < n; i += 8) {
         const __m256i x = _mm256_srai_epi32(U, 16), y = _mm256_srai_epi32(V, 16);
         const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(U, 8), m255);
@@ -327,11 +328,11 @@ SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du
         const __m256i br = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xb), 4);
         const __m256i wxLo = _mm256_shuffle_epi8(fx, spreadLo), wxHi = _mm256_shuffle_epi8(fx, spreadHi);
         const __m256i wyLo = _mm256_shuffle_epi8(fy, spreadLo), wyHi = _mm256_shuffle_epi8(fy, spreadHi);
-        const __m256i topLo = mix(_mm256_unpacklo_epi8(tl, z), _mm256_unpacklo_epi8(tr, z), wxLo);
-        const __m256i topHi = mix(_mm256_unpackhi_epi8(tl, z), _mm256_unpackhi_epi8(tr, z), wxHi);
-        const __m256i botLo = mix(_mm256_unpacklo_epi8(bl, z), _mm256_unpacklo_epi8(br, z), wxLo);
-        const __m256i botHi = mix(_mm256_unpackhi_epi8(bl, z), _mm256_unpackhi_epi8(br, z), wxHi);
-        const __m256i res = _mm256_packus_epi16(mix(topLo, botLo, wyLo), mix(topHi, botHi, wyHi));
+        const __m256i topLo = mix8(_mm256_unpacklo_epi8(tl, z), _mm256_unpacklo_epi8(tr, z), wxLo);
+        const __m256i topHi = mix8(_mm256_unpackhi_epi8(tl, z), _mm256_unpackhi_epi8(tr, z), wxHi);
+        const __m256i botLo = mix8(_mm256_unpacklo_epi8(bl, z), _mm256_unpacklo_epi8(br, z), wxLo);
+        const __m256i botHi = mix8(_mm256_unpackhi_epi8(bl, z), _mm256_unpackhi_epi8(br, z), wxHi);
+        const __m256i res = _mm256_packus_epi16(mix8(topLo, botLo, wyLo), mix8(topHi, botHi, wyHi));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), res);
         U = _mm256_add_epi32(U, dU);
         V = _mm256_add_epi32(V, dV);

@@ -193,7 +193,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     rowRange(toTarget, u0 - sx, u1 - sx, sTop - v1, sTop - v0, clip, y0, y1, bx0, bx1);
     if (y0 >= y1 || bx0 >= bx1) return;
 
-    Source s{img.data(), size_t(img.width()) * 4, 0, 0, 0, 0};
+    raster::Source s{img.data(), img.width(), 0, 0, 0, 0};
     s.cx0 = int(std::floor(u0));
     s.cx1 = std::min(int(std::ceil(u1)) - 1, img.width() - 1);
     s.cy0 = int(std::floor(v0));
@@ -205,13 +205,14 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     const bool unitAxes = (near(mp.A, 1, 1e-6) || near(mp.A, -1, 1e-6)) && near(mp.B, 0, 1e-6) &&
                           near(mp.D, 0, 1e-6) && (near(mp.E, 1, 1e-6) || near(mp.E, -1, 1e-6));
     const bool blit = unitAxes && near(fracPart(uc), 0.5, 1e-3) && near(fracPart(vc), 0.5, 1e-3);
-    const bool rowConstV = std::fabs(mp.D) < 1e-9;
     const bool bilinear = style.filter == Filter::Bilinear;
-
-    const int64_t du = toFixed(mp.A), dv = toFixed(mp.D);
-    // Half a texel back to texel centres, plus rounding to the 8-bit weights.
+    // Bilinear: half a texel back to texel centres, plus rounding to the
+    // 8-bit weights so that a sample a hair off a texel centre copies it.
     const double shift = bilinear ? -0.5 + 1.0 / 512.0 : 0.0;
-    uint32_t buf[kChunk];
+    const int64_t du = toFixed(mp.A), dv = toFixed(mp.D);
+
+    uint32_t buf[kChunk + raster::kChunkSlack];
+    const auto* bufBytes = reinterpret_cast<const uint8_t*>(buf);
     uint8_t* const base = m_target.data();
     const size_t stride = size_t(m_target.width()) * 4;
 
@@ -227,22 +228,21 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
         int n = xhi - xlo;
 
         if (blit) {
-            const int ty = clampi(int(std::floor(vs)), s.cy0, s.cy1);
+            const uint8_t* row = s.texel(0, clampi(int(std::floor(vs)), s.cy0, s.cy1));
             int tx = int(std::floor(us));
-            const uint8_t* row = s.texel(0, ty);
             if (mp.A > 0) {
-                // Spans come from the same bounds as the texels, but guard
-                // the ends against rounding all the same.
-                if (tx < s.cx0) dst += 4 * (s.cx0 - tx), n -= s.cx0 - tx, tx = s.cx0;
+                // The span comes from the same bounds as the texels; the
+                // guard only catches rounding at the ends.
+                if (tx < s.cx0) dst += 4 * size_t(s.cx0 - tx), n -= s.cx0 - tx, tx = s.cx0;
                 n = std::min(n, s.cx1 - tx + 1);
-                if (n > 0) blendSpan(dst, row + 4 * size_t(tx), n, bl);
-            } else {
-                for (int done = 0; done < n;) {
-                    const int c = std::min(kChunk, n - done);
-                    for (int i = 0; i < c; ++i) buf[i] = px::load(row + 4 * size_t(clampi(tx - done - i, s.cx0, s.cx1)));
-                    blendSpan(dst + 4 * size_t(done), reinterpret_cast<const uint8_t*>(buf), c, bl);
-                    done += c;
-                }
+                if (n > 0) raster::blendSpan(dst, row + 4 * size_t(tx), n, bl);
+                continue;
+            }
+            for (int done = 0; done < n;) {
+                const int c = std::min(kChunk, n - done);
+                for (int i = 0; i < c; ++i) buf[i] = px::load(row + 4 * size_t(clampi(tx - done - i, s.cx0, s.cx1)));
+                raster::blendSpan(dst + 4 * size_t(done), bufBytes, c, bl);
+                done += c;
             }
             continue;
         }
@@ -250,13 +250,11 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
         for (int done = 0; done < n;) {
             const int c = std::min(kChunk, n - done);
             const int64_t u = toFixed(us + mp.A * done + shift), v = toFixed(vs + mp.D * done + shift);
-            if (!bilinear)
-                fetchNearest(buf, c, u, v, du, dv, s);
-            else if (rowConstV)
-                fetchBilinearRow(buf, c, u, v, du, s);
+            if (bilinear)
+                raster::fetchBilinear(buf, c, u, v, du, dv, s);
             else
-                fetchBilinear(buf, c, u, v, du, dv, s);
-            blendSpan(dst + 4 * size_t(done), reinterpret_cast<const uint8_t*>(buf), c, bl);
+                raster::fetchNearest(buf, c, u, v, du, dv, s);
+            raster::blendSpan(dst + 4 * size_t(done), bufBytes, c, bl);
             done += c;
         }
     }
@@ -264,10 +262,10 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
 
 void Renderer::fillRect(const Rect& r, const Affine& toTarget, Color4B straight, const QuadStyle& style) {
     if (m_target.empty() || !(r.size.width > 0.f) || !(r.size.height > 0.f)) return;
-    uint32_t s = px::premultiply(px::pack(straight.r, straight.g, straight.b, straight.a));
     Blender bl;
     if (!makeBlender(style, false, bl)) return;
-    if (bl.modulate) s = modulate1(s, bl);
+    uint32_t s = px::premultiply(px::pack(straight.r, straight.g, straight.b, straight.a));
+    if (bl.modulate) s = raster::modulate(s, bl);
     bl.modulate = false;
     if (bl.mode == Mode::Over && (s >> 24) == 255) bl.mode = Mode::Copy;
 
@@ -285,7 +283,7 @@ void Renderer::fillRect(const Rect& r, const Affine& toTarget, Color4B straight,
         int xlo = bx0, xhi = bx1;
         narrow(mp.A, mp.B * yc + mp.C, s0, s1, xlo, xhi);
         narrow(mp.D, mp.E * yc + mp.F, t0, t1, xlo, xhi);
-        if (xlo < xhi) blendConst(base + size_t(Y) * stride + size_t(xlo) * 4, s, xhi - xlo, bl);
+        if (xlo < xhi) raster::blendConst(base + size_t(Y) * stride + size_t(xlo) * 4, s, xhi - xlo, bl);
     }
 }
 
