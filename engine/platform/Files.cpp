@@ -121,7 +121,8 @@ std::string Files::find(const std::string& name) const {
 }
 
 void Files::record(const std::string& name, bool found) const {
-    if (!m_record) return;
+    // Absolute paths are the game's own files (photos), not names in the pack.
+    if (!m_record || name.empty() || name[0] == '/') return;
     if (m_seen.insert(name).second) m_requests.push_back(name);
     if (!found && m_missed.insert(name).second) m_misses.push_back(name);
 }

@@ -33,7 +33,8 @@ public:
     // so callers can say what the file was for.
     static bool readFile(const std::string& path, std::string& out);
     // Names every file the game asked for (hit or miss), for the asset audit.
-    // Each name is listed once, in the order first asked.
+    // Each name is listed once, in the order first asked; absolute paths
+    // (photos in the data folder) are not pack names and are left out.
     void setRecordRequests(bool on) { m_record = on; }
     const std::vector<std::string>& requests() const { return m_requests; }
     // The recorded names that no search path could resolve.

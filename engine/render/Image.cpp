@@ -1,12 +1,15 @@
 #include "engine/render/Image.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/Files.hpp"
 #include "engine/render/PixelOps.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +35,47 @@ struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+uint32_t crc32(const uint8_t* p, size_t n) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xffffffffu;
+    for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The decoder prints its own complaints about damaged files to stderr; a
+// damaged or cut-short PNG is caught here first so the log gets one clear
+// line instead. Returns "" when the chunk structure is sound, else why not.
+std::string pngDamage(const uint8_t* p, size_t n) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n < 8 || std::memcmp(p, kSignature, 8) != 0) return {}; // not a PNG: the decoder decides
+    size_t at = 8;
+    bool first = true;
+    while (true) {
+        if (n - at < 12) return "the file is cut short";
+        const uint32_t len = bigEndian32(p + at);
+        if (len > 0x7fffffffu || n - at - 12 < len) return "the file is cut short";
+        const uint8_t* type = p + at + 4;
+        for (int i = 0; i < 4; ++i)
+            if (!std::isalpha(type[i])) return "damaged chunk";
+        if (first && std::memcmp(type, "IHDR", 4) != 0) return "no header";
+        if (crc32(type, size_t(len) + 4) != bigEndian32(type + 4 + len))
+            return "damaged data in chunk " + std::string(reinterpret_cast<const char*>(type), 4);
+        at += size_t(len) + 12;
+        first = false;
+        if (std::memcmp(type, "IEND", 4) == 0) return {};
+    }
+}
 
 std::string sdlReason() {
     const char* e = IMG_GetError();
@@ -109,12 +153,21 @@ Image Image::loadFile(const std::string& path) {
         logWarning("cannot read image \"\": no file name");
         return {};
     }
-    return fromSurface(IMG_Load(path.c_str()), path);
+    std::string bytes;
+    if (!Files::readFile(path, bytes)) {
+        logWarning("cannot read image \"" + path + "\": " + std::strerror(errno));
+        return {};
+    }
+    return loadMemory(bytes.data(), bytes.size(), path);
 }
 
 Image Image::loadMemory(const void* bytes, size_t size, const std::string& nameForLog) {
     if (!bytes || size == 0 || size > size_t(INT32_MAX)) {
         logWarning("cannot read image \"" + nameForLog + "\": no data");
+        return {};
+    }
+    if (std::string why = pngDamage(static_cast<const uint8_t*>(bytes), size); !why.empty()) {
+        logWarning("cannot read image \"" + nameForLog + "\": " + why);
         return {};
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));

@@ -339,14 +339,65 @@ SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du
     }
 }
 
-bool hasAvx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
+SD_AVX2 void nearestAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv, const Source& s) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(du), lane));
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(dv), lane));
+    const __m256i dU = _mm256_set1_epi32(du * 8), dV = _mm256_set1_epi32(dv * 8);
+    const __m256i cx0 = _mm256_set1_epi32(s.cx0), cx1 = _mm256_set1_epi32(s.cx1);
+    const __m256i cy0 = _mm256_set1_epi32(s.cy0), cy1 = _mm256_set1_epi32(s.cy1);
+    const __m256i stride = _mm256_set1_epi32(s.stridePixels);
+    const int* base = reinterpret_cast<const int*>(s.pixels);
+    for (int i = 0; i < n; i += 8) {
+        const __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, 16), cx0), cx1);
+        const __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 16), cy0), cy1);
+        const __m256i texels = _mm256_i32gather_epi32(base, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x), 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), texels);
+        U = _mm256_add_epi32(U, dU);
+        V = _mm256_add_epi32(V, dV);
+    }
 }
 
 #endif // SD_RASTER_AVX2
 
+Level detectLevel() {
+#if defined(SD_RASTER_AVX2)
+    if (__builtin_cpu_supports("avx2")) return Level::Avx2;
+#endif
+#if defined(__SSE2__)
+    return Level::Sse2;
+#else
+    return Level::Plain;
+#endif
+}
+
+Level& currentLevel() {
+    static Level level = detectLevel();
+    return level;
+}
+
+[[maybe_unused]] bool hasAvx2() { return currentLevel() == Level::Avx2; }
+[[maybe_unused]] bool hasSse2() { return currentLevel() >= Level::Sse2; }
+
 } // namespace
+
+Level bestLevel() {
+    static const Level best = detectLevel();
+    return best;
+}
+
+Level kernelLevel() { return currentLevel(); }
+
+void setKernelLevel(Level level) { currentLevel() = std::min(level, bestLevel()); }
+
+const char* levelName(Level level) {
+    switch (level) {
+    case Level::Avx2: return "avx2";
+    case Level::Sse2: return "sse2";
+    case Level::Plain: return "plain";
+    }
+    return "plain";
+}
 
 uint32_t modulate(uint32_t s, const Blender& b) {
     return px::pack(px::mul255(s & 0xff, b.m[0]), px::mul255(s >> 8 & 0xff, b.m[1]),
@@ -363,7 +414,7 @@ void blendSpan(uint8_t* dst, const uint8_t* src, int n, const Blender& b) {
     if (hasAvx2()) done = spanAvx2(dst, src, n, b);
 #endif
 #if defined(__SSE2__)
-    done += spanSse2(dst + 4 * done, src + 4 * done, n - done, b);
+    if (hasSse2()) done += spanSse2(dst + 4 * done, src + 4 * done, n - done, b);
 #endif
     spanPlain(dst + 4 * done, src + 4 * done, n - done, b);
 }
@@ -375,24 +426,36 @@ void blendConst(uint8_t* dst, uint32_t s, int n, const Blender& b) {
     if (hasAvx2()) done = constAvx2(dst, s, n, b);
 #endif
 #if defined(__SSE2__)
-    done += constSse2(dst + 4 * done, s, n - done, b);
+    if (hasSse2()) done += constSse2(dst + 4 * done, s, n - done, b);
 #endif
     constPlain(dst + 4 * done, s, n - done, b);
 }
 
+#if defined(SD_RASTER_AVX2)
+// The vector lanes hold 32 bits; every lane, including the slack past the
+// end, must stay well inside that.
+bool fitsLanes(int n, int64_t u, int64_t v, int64_t du, int64_t dv) {
+    constexpr int64_t kLimit = int64_t(1) << 30;
+    const int64_t reach = int64_t(n + kChunkSlack);
+    return std::llabs(u) < kLimit && std::llabs(v) < kLimit && std::llabs(du) * reach < kLimit &&
+           std::llabs(dv) * reach < kLimit;
+}
+#endif
+
 void fetchNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s) {
+#if defined(SD_RASTER_AVX2)
+    if (hasAvx2() && fitsLanes(n, u, v, du, dv)) {
+        nearestAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
+        return;
+    }
+#endif
     for (int i = 0; i < n; ++i, u += du, v += dv)
         out[i] = px::load(s.texel(clampi(int(u >> 16), s.cx0, s.cx1), clampi(int(v >> 16), s.cy0, s.cy1)));
 }
 
 void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s) {
 #if defined(SD_RASTER_AVX2)
-    // The vector lanes hold 32 bits; every lane, including the slack past
-    // the end, must stay well inside that.
-    constexpr int64_t kLimit = int64_t(1) << 30;
-    const int64_t reach = int64_t(n + kChunkSlack);
-    if (hasAvx2() && std::llabs(u) < kLimit && std::llabs(v) < kLimit && std::llabs(du) * reach < kLimit &&
-        std::llabs(dv) * reach < kLimit) {
+    if (hasAvx2() && fitsLanes(n, u, v, du, dv)) {
         bilinearAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
         return;
     }
@@ -407,17 +470,6 @@ void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64
         const uint32_t bot = lerp(px::load(r1 + 4 * xa), px::load(r1 + 4 * xb), fx);
         out[i] = lerp(top, bot, fy);
     }
-}
-
-const char* kernelLevel() {
-#if defined(SD_RASTER_AVX2)
-    if (hasAvx2()) return "avx2";
-#endif
-#if defined(__SSE2__)
-    return "sse2";
-#else
-    return "plain";
-#endif
 }
 
 } // namespace eng::raster

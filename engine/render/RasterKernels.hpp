@@ -49,7 +49,13 @@ struct Source {
 void fetchNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s);
 void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s);
 
-// Which vector kernels this machine runs ("avx2", "sse2" or "plain").
-const char* kernelLevel();
+// Vector kernels in use: the best this machine has, unless lowered (tests
+// compare every level against the plain one).
+enum class Level { Plain, Sse2, Avx2 };
+Level bestLevel();
+Level kernelLevel();
+// Clamped to bestLevel().
+void setKernelLevel(Level level);
+const char* levelName(Level level);
 
 } // namespace eng::raster

@@ -81,25 +81,32 @@ bool inverseMapping(const Affine& m, Mapping& out) {
     return true;
 }
 
-// Narrows [xlo, xhi) to the pixels whose centre maps into [lo, hi) under
-// s(x) = a * x + b.
-inline void narrow(double a, double b, double lo, double hi, int& xlo, int& xhi) {
-    if (std::fabs(a) < 1e-12) {
-        if (!(b >= lo && b < hi)) xhi = xlo;
-        return;
+// One side of the coverage test along a row: s(x) = a * x + b must fall in
+// [lo, hi). The reciprocal is taken once per quad, not per row.
+struct Constraint {
+    double a, inv, lo, hi;
+    Constraint(double a_, double lo_, double hi_)
+        : a(a_), inv(std::fabs(a_) < 1e-12 ? 0.0 : 1.0 / a_), lo(lo_), hi(hi_) {}
+
+    // Narrows [xlo, xhi) to the pixels whose centre passes, given b.
+    void narrow(double b, int& xlo, int& xhi) const {
+        if (inv == 0.0) {
+            if (!(b >= lo && b < hi)) xhi = xlo;
+            return;
+        }
+        const double xa = (lo - b) * inv, xb = (hi - b) * inv;
+        double first, end;
+        if (a > 0) {
+            first = std::ceil(xa - 0.5);
+            end = std::ceil(xb - 0.5);
+        } else {
+            first = std::floor(xb - 0.5) + 1;
+            end = std::floor(xa - 0.5) + 1;
+        }
+        if (first > xlo) xlo = first >= xhi ? xhi : int(first);
+        if (end < xhi) xhi = end <= xlo ? xlo : int(end);
     }
-    const double xa = (lo - b) / a, xb = (hi - b) / a;
-    double first, end;
-    if (a > 0) {
-        first = std::ceil(xa - 0.5);
-        end = std::ceil(xb - 0.5);
-    } else {
-        first = std::floor(xb - 0.5) + 1;
-        end = std::floor(xa - 0.5) + 1;
-    }
-    if (first > xlo) xlo = first >= xhi ? xhi : int(first);
-    if (end < xhi) xhi = end <= xlo ? xlo : int(end);
-}
+};
 
 // Rows [y0, y1) that the box [s0, s1) x [t0, t1) of local space, mapped by
 // `m`, can touch (bounding box of its corners, inside `clip`).
@@ -216,11 +223,12 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     uint8_t* const base = m_target.data();
     const size_t stride = size_t(m_target.width()) * 4;
 
+    const Constraint cu(mp.A, u0, u1), cv(mp.D, v0, v1);
     for (int Y = y0; Y < y1; ++Y) {
         const double yc = Y + 0.5;
         int xlo = bx0, xhi = bx1;
-        narrow(mp.A, mp.B * yc + mp.C, u0, u1, xlo, xhi);
-        narrow(mp.D, mp.E * yc + mp.F, v0, v1, xlo, xhi);
+        cu.narrow(mp.B * yc + mp.C, xlo, xhi);
+        cv.narrow(mp.E * yc + mp.F, xlo, xhi);
         if (xlo >= xhi) continue;
         uint8_t* dst = base + size_t(Y) * stride + size_t(xlo) * 4;
         const double us = mp.A * (xlo + 0.5) + mp.B * yc + mp.C;
@@ -278,11 +286,12 @@ void Renderer::fillRect(const Rect& r, const Affine& toTarget, Color4B straight,
     rowRange(toTarget, s0, s1, t0, t1, clip, y0, y1, bx0, bx1);
     uint8_t* const base = m_target.data();
     const size_t stride = size_t(m_target.width()) * 4;
+    const Constraint cs(mp.A, s0, s1), ct(mp.D, t0, t1);
     for (int Y = y0; Y < y1; ++Y) {
         const double yc = Y + 0.5;
         int xlo = bx0, xhi = bx1;
-        narrow(mp.A, mp.B * yc + mp.C, s0, s1, xlo, xhi);
-        narrow(mp.D, mp.E * yc + mp.F, t0, t1, xlo, xhi);
+        cs.narrow(mp.B * yc + mp.C, xlo, xhi);
+        ct.narrow(mp.E * yc + mp.F, xlo, xhi);
         if (xlo < xhi) raster::blendConst(base + size_t(Y) * stride + size_t(xlo) * 4, s, xhi - xlo, bl);
     }
 }

@@ -361,14 +361,28 @@ inline void FFill::paintFillPixel(int x, int y, Color4B colour) {
     visited[x][y] = 1;
 }
 
+// Columns lie 2600 bytes apart, too far for the hardware to see the pattern
+// of a walk along a row, so the walk asks for its next cells itself.
+inline void FFill::prefetchColumn(int x, int y) const {
+    if (x < 0 || x >= canvasWidth) return;
+    __builtin_prefetch(&pixelColors[x][y], 1);
+    __builtin_prefetch(&alphaMask[x][y], 0);
+    __builtin_prefetch(&visited[x][y], 1);
+}
+
 void FFill::linearFillFromX(int x, int y, Color4B colour) {
+    constexpr int kAhead = 8;
     paintFillPixel(x, y, colour);
     int xl = x;
-    while (xl > 0 && !visited[xl - 1][y] && checkPixel(pixelColors[xl - 1][y]))
+    while (xl > 0 && !visited[xl - 1][y] && checkPixel(pixelColors[xl - 1][y])) {
+        prefetchColumn(xl - kAhead, y);
         paintFillPixel(--xl, y, colour);
+    }
     int xr = x;
-    while (xr + 1 < canvasWidth && !visited[xr + 1][y] && checkPixel(pixelColors[xr + 1][y]))
+    while (xr + 1 < canvasWidth && !visited[xr + 1][y] && checkPixel(pixelColors[xr + 1][y])) {
+        prefetchColumn(xr + kAhead, y);
         paintFillPixel(++xr, y, colour);
+    }
     pushRun({xl, xr, y});
 }
 

@@ -20,12 +20,22 @@ AdService& AdService::get() {
     return *s;
 }
 
-void AdService::install(std::unique_ptr<AdService> service) { installed() = std::move(service); }
+void AdService::install(std::unique_ptr<AdService> service) {
+    installed() = std::move(service);
+}
 
-void AdService::setPackageName(const std::string& name) { record("setPackageName " + name); }
-void AdService::setUpNetworks() { record("setUpNetworks"); }
-void AdService::requestAdOrder() { record("requestAdOrder"); }
-void AdService::showFullAd() { record("showFullAd"); }
+void AdService::setPackageName(const std::string& name) {
+    record("setPackageName " + name);
+}
+void AdService::setUpNetworks() {
+    record("setUpNetworks");
+}
+void AdService::requestAdOrder() {
+    record("requestAdOrder");
+}
+void AdService::showFullAd() {
+    record("showFullAd");
+}
 
 std::vector<std::string> AdService::takeCalls() {
     std::vector<std::string> out;

@@ -12,7 +12,8 @@
 
 namespace {
 
-const char* const kIdleKeys[5] = {"", "Idel_Animation", "Idel_Animation_2", "Idel_Animation_3", "Idel_Animation_4"};
+const char* const kIdleKeys[5] = {"", "Idel_Animation", "Idel_Animation_2", "Idel_Animation_3",
+                                  "Idel_Animation_4"};
 
 constexpr float kParkBase = 9000.f;
 
@@ -72,7 +73,9 @@ bool PhaseScene::initFrame(const PhaseFrameDef& def) {
     return true;
 }
 
-void PhaseScene::addBanner() { banner = addBannerPlaceholder(*this); }
+void PhaseScene::addBanner() {
+    banner = addBannerPlaceholder(*this);
+}
 
 // --- touch gate and keys -------------------------------------------------------
 
@@ -88,7 +91,9 @@ void PhaseScene::setTouche(float x) {
     if (x != 0.f && touch_listener) touch_listener->setEnabled(true);
 }
 
-bool PhaseScene::isTouchOn() const { return touch_listener && touch_listener->isEnabled(); }
+bool PhaseScene::isTouchOn() const {
+    return touch_listener && touch_listener->isEnabled();
+}
 
 void PhaseScene::enableKeypad() {
     if (key_listener) key_listener->setEnabled(true);
@@ -119,13 +124,22 @@ void PhaseScene::unscheduleIdle(int n) {
 }
 
 void PhaseScene::runIdle(int n) {
-    if (auto character = m_idle[n].character.lock()) playIdleSequence(character.get(), 0, m_idle[n].stopActions);
+    if (auto character = m_idle[n].character.lock())
+        playIdleSequence(character.get(), 0, m_idle[n].stopActions);
 }
 
-void PhaseScene::Idel_Animation() { runIdle(1); }
-void PhaseScene::Idel_Animation_2() { runIdle(2); }
-void PhaseScene::Idel_Animation_3() { runIdle(3); }
-void PhaseScene::Idel_Animation_4() { runIdle(4); }
+void PhaseScene::Idel_Animation() {
+    runIdle(1);
+}
+void PhaseScene::Idel_Animation_2() {
+    runIdle(2);
+}
+void PhaseScene::Idel_Animation_3() {
+    runIdle(3);
+}
+void PhaseScene::Idel_Animation_4() {
+    runIdle(4);
+}
 
 void PhaseScene::playIdleSequence(eng::SkeletonNode* character, int k, bool stopActions) {
     if (!character) return;
@@ -134,12 +148,9 @@ void PhaseScene::playIdleSequence(eng::SkeletonNode* character, int k, bool stop
         const char* looping;
     };
     static const Sequence kTable[7] = {
-        {{nullptr, nullptr, nullptr}, nullptr},
-        {{"Down", "Idle_EB", "Idle"}, "Idle_EB"},
-        {{"Right", "Idle_EB", nullptr}, "Idle"},
-        {{"Down", "Idle_EB", "Idle_EB"}, "Idle"},
-        {{"Up", "Idle_EB", nullptr}, "Idle"},
-        {{"Happy", "Idle_EB", nullptr}, "Idle"},
+        {{nullptr, nullptr, nullptr}, nullptr},        {{"Down", "Idle_EB", "Idle"}, "Idle_EB"},
+        {{"Right", "Idle_EB", nullptr}, "Idle"},       {{"Down", "Idle_EB", "Idle_EB"}, "Idle"},
+        {{"Up", "Idle_EB", nullptr}, "Idle"},          {{"Happy", "Idle_EB", nullptr}, "Idle"},
         {{"Happy_EB", "Idle_EB", nullptr}, "Idle_EB"},
     };
     if (k < 1 || k > 6) k = eng::Random::shared().randomInt(1, 6);
@@ -147,7 +158,8 @@ void PhaseScene::playIdleSequence(eng::SkeletonNode* character, int k, bool stop
     character->clearTracks();
     const Sequence& s = kTable[k];
     character->setAnimation(1, s.played[0], false);
-    for (size_t i = 1; i < s.played.size() && s.played[i]; ++i) character->addAnimation(1, s.played[i], false, 0.f);
+    for (size_t i = 1; i < s.played.size() && s.played[i]; ++i)
+        character->addAnimation(1, s.played[i], false, 0.f);
     character->addAnimation(1, s.looping, true, 0.f);
 }
 
@@ -166,7 +178,9 @@ void PhaseScene::schedulePanelOpen(float delay) {
     panel->scheduleOnce([panel](float) { panel->penal_open(); }, delay, "penal_open");
 }
 
-void PhaseScene::writeProgress(int key, int value) { CommanBridge::SetPhaseProgress(key, value); }
+void PhaseScene::writeProgress(int key, int value) {
+    CommanBridge::SetPhaseProgress(key, value);
+}
 
 // --- helpers -------------------------------------------------------------------
 
@@ -182,9 +196,13 @@ bool PhaseScene::isParked(const eng::Node* node) {
     return node && node->getPositionX() >= kParkBase && node->getPositionY() >= kParkBase;
 }
 
-bool PhaseScene::hasPopup(int tag) const { return getChildByTag(tag) != nullptr; }
+bool PhaseScene::hasPopup(int tag) const {
+    return getChildByTag(tag) != nullptr;
+}
 
-int PhaseScene::myrandom(int n) { return n > 0 ? eng::randValue() % n : 0; }
+int PhaseScene::myrandom(int n) {
+    return n > 0 ? eng::randValue() % n : 0;
+}
 
 void PhaseScene::Rendom_generated(std::vector<int>& order) {
     eng::seedRand(uint32_t(eng::currentTimeSeconds()));

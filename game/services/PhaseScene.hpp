@@ -40,12 +40,12 @@ constexpr int kPopupTag = 6470;
 
 // The parts of the common build that differ between scenes.
 struct PhaseFrameDef {
-    bool settingsPanel = true;               // the experiments and the finale have none
-    eng::Vec2 panelPosition{-320.f, 80.f};   // design point; phase 7: (-280, 80)
-    bool hintBeforePanel = false;            // most phases make the panel first
-    int hintZ = 1001;                        // phases 2, 3, 4: 1020; 5 and 11: 1010
-    bool keyListener = true;                 // the experiments have none
-    bool useLastTouch = false;               // the experiments read the last touch of the list
+    bool settingsPanel = true;             // the experiments and the finale have none
+    eng::Vec2 panelPosition{-320.f, 80.f}; // design point; phase 7: (-280, 80)
+    bool hintBeforePanel = false;          // most phases make the panel first
+    int hintZ = 1001;                      // phases 2, 3, 4: 1020; 5 and 11: 1010
+    bool keyListener = true;               // the experiments have none
+    bool useLastTouch = false;             // the experiments read the last touch of the list
 };
 
 // How a finished phase ends (completePhase).
@@ -54,7 +54,7 @@ struct PhaseCompletion {
     float panelDelay = 0.f;       // penal_open on settings_panel after this
     int progressKey = 0;          // "Which_Phase_Done_%d"; 0 writes nothing
     int progressValue = 1;
-    float gate = 0.f;             // > 0: setToucheOff(gate)
+    float gate = 0.f; // > 0: setToucheOff(gate)
 };
 
 class PhaseScene : public eng::Layer {

@@ -15,7 +15,9 @@ namespace {
 constexpr int kPulseTag = 7; // the next button's endless pulse
 const eng::Vec2 kButtonPlace{384.f, 512.f};
 
-void tapSound() { eng::AudioEngine::get().playEffect("tap button.mp3"); }
+void tapSound() {
+    eng::AudioEngine::get().playEffect("tap button.mp3");
+}
 
 void setRunningSceneScaleY(float s) {
     if (!eng::Director::exists()) return;
@@ -53,7 +55,8 @@ bool SettingPanel::init() {
 
     auto make = [this](int n, int tag) {
         const std::string file = "setting_" + std::to_string(n) + ".png";
-        auto item = eng::MenuItemImage::create(file, file, [this](eng::MenuItemImage* sender) { settingAction(sender); });
+        auto item = eng::MenuItemImage::create(file, file,
+                                               [this](eng::MenuItemImage* sender) { settingAction(sender); });
         item->setPosition(designPoint(kButtonPlace));
         item->setScale(designScale());
         menu->addItem(item, 0, tag);
@@ -79,9 +82,12 @@ bool SettingPanel::init() {
 
 eng::MenuItemImage* SettingPanel::rowButton(int i) const {
     switch (i) {
-    case 0: return next_button.get();
-    case 1: return sound_button.get();
-    default: return photo_button.get();
+    case 0:
+        return next_button.get();
+    case 1:
+        return sound_button.get();
+    default:
+        return photo_button.get();
     }
 }
 
@@ -142,7 +148,8 @@ void SettingPanel::settingAction(eng::MenuItemImage* sender) {
         });
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -189,7 +196,8 @@ void SettingPanel::penal_open() {
 void SettingPanel::level_btn_effect() {
     const float s = designScale();
     next_button->stopActionByTag(kPulseTag);
-    auto pulse = eng::act::repeatForever(eng::act::seq(eng::act::scaleTo(0.3f, 0.9f * s), eng::act::scaleTo(0.3f, s)));
+    auto pulse =
+        eng::act::repeatForever(eng::act::seq(eng::act::scaleTo(0.3f, 0.9f * s), eng::act::scaleTo(0.3f, s)));
     pulse->setTag(kPulseTag);
     next_button->runAction(pulse);
 }
@@ -197,7 +205,8 @@ void SettingPanel::level_btn_effect() {
 void SettingPanel::jellyEffect(eng::Node* sender) {
     if (!sender) return;
     const float rx = designRatioX(), ry = designRatioY();
-    sender->runAction(eng::act::seq(eng::act::scaleTo(0.1f, 0.9f * rx, ry), eng::act::scaleTo(0.1f, rx, 0.9f * ry),
+    sender->runAction(eng::act::seq(eng::act::scaleTo(0.1f, 0.9f * rx, ry),
+                                    eng::act::scaleTo(0.1f, rx, 0.9f * ry),
                                     eng::act::scaleTo(0.1f, designScale())));
 }
 

@@ -33,9 +33,9 @@ public:
     void penal_open();
     void level_btn_effect();
     void jellyEffect(eng::Node* sender);
-    void enablePanel();  // next, sound and photo
+    void enablePanel(); // next, sound and photo
     void disablePanel();
-    void enableAll();    // all four; phases disable them while a popup is open
+    void enableAll(); // all four; phases disable them while a popup is open
     void disableAll();
     void showPanel();
     void hidePanel();

@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kHintZ = 1000000;
 
-void playOnce(const std::string& file) { eng::AudioEngine::get().playEffect(file, false, 1.f, 0.f, 1.f); }
+void playOnce(const std::string& file) {
+    eng::AudioEngine::get().playEffect(file, false, 1.f, 0.f, 1.f);
+}
 
 // A newer sparkle of the same kind takes over the pending start; the older
 // system goes away on its own once it has nothing left to show.
@@ -21,13 +23,17 @@ void retire(const std::shared_ptr<eng::ParticleSystem>& old) {
 
 } // namespace
 
-std::shared_ptr<helper_class> helper_class::create() { return eng::makeNode<helper_class>(); }
+std::shared_ptr<helper_class> helper_class::create() {
+    return eng::makeNode<helper_class>();
+}
 
 helper_class::helper_class() = default;
 
 // --- static feedback ---------------------------------------------------------
 
-void helper_class::Tap_sound() { playOnce("tap button.mp3"); }
+void helper_class::Tap_sound() {
+    playOnce("tap button.mp3");
+}
 
 void helper_class::Scale_in_out_once(eng::Node* node) {
     if (!node) return;
@@ -38,13 +44,15 @@ void helper_class::Scale_in_out_once(eng::Node* node) {
 void helper_class::Scale_in_out(eng::Node* node) {
     if (!node) return;
     node->stopAllActions();
-    node->runAction(eng::act::repeatForever(eng::act::seq(eng::act::scaleTo(0.4f, 0.9f), eng::act::scaleTo(0.4f, 1.f))));
+    node->runAction(
+        eng::act::repeatForever(eng::act::seq(eng::act::scaleTo(0.4f, 0.9f), eng::act::scaleTo(0.4f, 1.f))));
 }
 
 void helper_class::Scale_in_out_2(eng::Node* node, float s) {
     if (!node) return;
     node->stopAllActions();
-    node->runAction(eng::act::repeatForever(eng::act::seq(eng::act::scaleTo(0.4f, s - 0.1f), eng::act::scaleTo(0.4f, s))));
+    node->runAction(eng::act::repeatForever(
+        eng::act::seq(eng::act::scaleTo(0.4f, s - 0.1f), eng::act::scaleTo(0.4f, s))));
 }
 
 void helper_class::Scale_in_out_2_once(eng::Node* node, float s) {
@@ -84,7 +92,8 @@ void helper_class::show_hint() {
 
 void helper_class::start_hint() {}
 
-void helper_class::slideHint(float t, float back, float x0, float y0, float x1, float y1, float delay, float rotation) {
+void helper_class::slideHint(float t, float back, float x0, float y0, float x1, float y1, float delay,
+                             float rotation) {
     Hint_main();
     using namespace eng::act;
     hint_hand->setRotation(rotation);
@@ -95,11 +104,13 @@ void helper_class::slideHint(float t, float back, float x0, float y0, float x1, 
     hint_hand->runAction(seq(eng::act::delay(delay), show()));
 }
 
-void helper_class::one_way_hint(float t, float x0, float y0, float x1, float y1, float delay, float rotation) {
+void helper_class::one_way_hint(float t, float x0, float y0, float x1, float y1, float delay,
+                                float rotation) {
     slideHint(t, t, x0, y0, x1, y1, delay, rotation);
 }
 
-void helper_class::one_way_hint_2(float t, float x0, float y0, float x1, float y1, float delay, float rotation) {
+void helper_class::one_way_hint_2(float t, float x0, float y0, float x1, float y1, float delay,
+                                  float rotation) {
     slideHint(t, 0.f, x0, y0, x1, y1, delay, rotation);
 }
 

@@ -18,11 +18,11 @@ public:
     const char* typeName() const override { return "helper_class"; }
 
     // --- static feedback (no instance needed) ----------------------------------
-    static void Tap_sound();                                    // "tap button.mp3"
-    static void Scale_in_out_once(eng::Node* node);             // 0.93 and back, 0.2 + 0.2 s
-    static void Scale_in_out(eng::Node* node);                  // 0.9 and back, 0.4 + 0.4 s, for ever
-    static void Scale_in_out_2(eng::Node* node, float s);       // s - 0.1 and back to s, for ever
-    static void Scale_in_out_2_once(eng::Node* node, float s);  // the same, once
+    static void Tap_sound();                                   // "tap button.mp3"
+    static void Scale_in_out_once(eng::Node* node);            // 0.93 and back, 0.2 + 0.2 s
+    static void Scale_in_out(eng::Node* node);                 // 0.9 and back, 0.4 + 0.4 s, for ever
+    static void Scale_in_out_2(eng::Node* node, float s);      // s - 0.1 and back to s, for ever
+    static void Scale_in_out_2_once(eng::Node* node, float s); // the same, once
 
     // --- hints -------------------------------------------------------------
     // Creates the three hint sprites, invisible, at z 1000000.

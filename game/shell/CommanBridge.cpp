@@ -6,12 +6,15 @@
 #include "game/shell/Globals.hpp"
 
 // The maker's page in the store; the platform opens it in the browser.
-const char* const CommanBridge::kStorePageAddress = "https://play.google.com/store/apps/developer?id=School+Day";
+const char* const CommanBridge::kStorePageAddress =
+    "https://play.google.com/store/apps/developer?id=School+Day";
 
 namespace {
 
 // Settings::flush logs its own failure; the value stays in memory either way.
-eng::Settings& store() { return eng::Settings::get(); }
+eng::Settings& store() {
+    return eng::Settings::get();
+}
 
 } // namespace
 
@@ -35,23 +38,57 @@ void CommanBridge::SetStringUserDefault(const std::string& key, const std::strin
     store().flush();
 }
 
-bool CommanBridge::GetBoolUserDefault(const std::string& key) { return store().getBool(key, false); }
-int CommanBridge::GetIntUserDefault(const std::string& key) { return store().getInt(key, 0); }
-float CommanBridge::GetFloatUserDefault(const std::string& key) { return store().getFloat(key, 0.f); }
-std::string CommanBridge::GetStringUserDefault(const std::string& key) { return store().getString(key, ""); }
+bool CommanBridge::GetBoolUserDefault(const std::string& key) {
+    return store().getBool(key, false);
+}
+int CommanBridge::GetIntUserDefault(const std::string& key) {
+    return store().getInt(key, 0);
+}
+float CommanBridge::GetFloatUserDefault(const std::string& key) {
+    return store().getFloat(key, 0.f);
+}
+std::string CommanBridge::GetStringUserDefault(const std::string& key) {
+    return store().getString(key, "");
+}
 
-std::string CommanBridge::progressKey(int n) { return "Which_Phase_Done_" + std::to_string(n); }
-int CommanBridge::GetPhaseProgress(int n) { return GetIntUserDefault(progressKey(n)); }
-void CommanBridge::SetPhaseProgress(int n, int value) { SetIntUserDefault(progressKey(n), value); }
+std::string CommanBridge::progressKey(int n) {
+    return "Which_Phase_Done_" + std::to_string(n);
+}
+int CommanBridge::GetPhaseProgress(int n) {
+    return GetIntUserDefault(progressKey(n));
+}
+void CommanBridge::SetPhaseProgress(int n, int value) {
+    SetIntUserDefault(progressKey(n), value);
+}
 
-void CommanBridge::showExitDialog() { eng::Platform::get().call("showExitPop"); }
-void CommanBridge::showLoadingBar() { eng::Platform::get().call("showLoadingBar"); }
-void CommanBridge::openShareSheet(const std::string& path) { eng::Platform::get().call("sharePhoto", path); }
-void CommanBridge::shareDone() { isShareRunning = false; }
-void CommanBridge::Remove_ReviewPopUP() { eng::Platform::get().call("Remove_ReviewPopUP"); }
-void CommanBridge::openStorePage() { eng::openAddress(kStorePageAddress); }
+void CommanBridge::showExitDialog() {
+    eng::Platform::get().call("showExitPop");
+}
+void CommanBridge::showLoadingBar() {
+    eng::Platform::get().call("showLoadingBar");
+}
+void CommanBridge::openShareSheet(const std::string& path) {
+    eng::Platform::get().call("sharePhoto", path);
+}
+void CommanBridge::shareDone() {
+    isShareRunning = false;
+}
+void CommanBridge::Remove_ReviewPopUP() {
+    eng::Platform::get().call("Remove_ReviewPopUP");
+}
+void CommanBridge::openStorePage() {
+    eng::openAddress(kStorePageAddress);
+}
 
-void CommanBridge::setPackageName() { AdService::get().setPackageName("org.schoolday.game"); }
-void CommanBridge::setUpAdNetworks() { AdService::get().setUpNetworks(); }
-void CommanBridge::requestAdOrder() { AdService::get().requestAdOrder(); }
-void CommanBridge::showFullAd() { AdService::get().showFullAd(); }
+void CommanBridge::setPackageName() {
+    AdService::get().setPackageName("org.schoolday.game");
+}
+void CommanBridge::setUpAdNetworks() {
+    AdService::get().setUpNetworks();
+}
+void CommanBridge::requestAdOrder() {
+    AdService::get().requestAdOrder();
+}
+void CommanBridge::showFullAd() {
+    AdService::get().showFullAd();
+}

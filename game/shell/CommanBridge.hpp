@@ -24,12 +24,12 @@ public:
     static void SetPhaseProgress(int n, int value);
 
     // --- platform application ------------------------------------------------
-    static void showExitDialog();                      // "showExitPop"
-    static void showLoadingBar();                      // "showLoadingBar"
+    static void showExitDialog();                        // "showExitPop"
+    static void showLoadingBar();                        // "showLoadingBar"
     static void openShareSheet(const std::string& path); // "sharePhoto <path>"
     // The platform reports that sharing has ended: the photo button works again.
     static void shareDone();
-    static void Remove_ReviewPopUP();                  // "Remove_ReviewPopUP"
+    static void Remove_ReviewPopUP(); // "Remove_ReviewPopUP"
     // The maker's page in the app store (finale's more button).
     static void openStorePage();
     static const char* const kStorePageAddress;

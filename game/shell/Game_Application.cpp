@@ -63,7 +63,8 @@ bool Game_Application::writeFirstLaunchDefaults() {
 }
 
 void Game_Application::applyStoredSettings() {
-    if (CommanBridge::GetIntUserDefault("isReviewCancle") == 2) CommanBridge::SetIntUserDefault("isReviewCancle", 0);
+    if (CommanBridge::GetIntUserDefault("isReviewCancle") == 2)
+        CommanBridge::SetIntUserDefault("isReviewCancle", 0);
     isMusicOn = CommanBridge::GetBoolUserDefault("isMusicOn");
     setMusicStatus(isMusicOn ? 1.f : 0.f);
     isSoundOn = CommanBridge::GetBoolUserDefault("isSoundOn");
@@ -113,7 +114,9 @@ void Game_Application::volumeOn() {
     audio.setEffectsVolume(kForegroundEffectsVolume);
 }
 
-void Game_Application::shareEnded() { CommanBridge::shareDone(); }
+void Game_Application::shareEnded() {
+    CommanBridge::shareDone();
+}
 
 void Game_Application::setMusicStatus(float on) {
     isMusicOn = on != 0.f;

@@ -27,7 +27,9 @@ std::weak_ptr<helper_class> help_Exp_3;
 
 namespace {
 
-eng::Size frame() { return designFrame(); }
+eng::Size frame() {
+    return designFrame();
+}
 
 } // namespace
 
@@ -42,13 +44,23 @@ eng::Size designBase() {
     return s.height > s.width ? eng::Size{640.f, 1136.f} : eng::Size{1136.f, 640.f};
 }
 
-float designRatioX() { return frame().width / designBase().width; }
-float designRatioY() { return frame().height / designBase().height; }
-float designScale() { return (designRatioX() + designRatioY()) * 0.5f; }
+float designRatioX() {
+    return frame().width / designBase().width;
+}
+float designRatioY() {
+    return frame().height / designBase().height;
+}
+float designScale() {
+    return (designRatioX() + designRatioY()) * 0.5f;
+}
 
-eng::Vec2 designPoint(float x, float y) { return {designRatioX() * x, designRatioY() * y}; }
+eng::Vec2 designPoint(float x, float y) {
+    return {designRatioX() * x, designRatioY() * y};
+}
 
-eng::Vec2 bannerPosition() { return {568.f * ViewResolutionSize.width / frame().width, 0.f}; }
+eng::Vec2 bannerPosition() {
+    return {568.f * ViewResolutionSize.width / frame().width, 0.f};
+}
 
 std::shared_ptr<eng::Sprite> addBannerPlaceholder(eng::Node& parent) {
     auto banner = eng::Sprite::create("Ad_Size.png");

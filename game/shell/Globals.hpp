@@ -61,7 +61,9 @@ float designRatioY();
 // Mean of the two ratios; uniform scales that follow the screen use it.
 float designScale();
 eng::Vec2 designPoint(float x, float y);
-inline eng::Vec2 designPoint(eng::Vec2 p) { return designPoint(p.x, p.y); }
+inline eng::Vec2 designPoint(eng::Vec2 p) {
+    return designPoint(p.x, p.y);
+}
 
 // Where the banner placeholder hangs: x = 568 * ViewResolutionSize.width /
 // screenSize.width, y = 0, anchor (0.5, 1).

@@ -13,8 +13,8 @@
 namespace {
 
 const eng::Vec2 kIconPlaces[13] = {
-    {0, 0},       {1110, 392}, {1329, 400}, {1573, 406}, {1810, 410}, {2042, 402}, {1113, 192},
-    {1345, 189},  {1591, 178}, {1811, 180}, {2042, 195}, {2678, 251}, {438, 230},
+    {0, 0},      {1110, 392}, {1329, 400}, {1573, 406}, {1810, 410}, {2042, 402}, {1113, 192},
+    {1345, 189}, {1591, 178}, {1811, 180}, {2042, 195}, {2678, 251}, {438, 230},
 };
 
 const eng::Color3B kGrey{140, 140, 140};
@@ -30,9 +30,13 @@ std::shared_ptr<eng::Scene> Level_Screen::createScene() {
     return scene;
 }
 
-bool Level_Screen::isPhaseOpen(int n) { return n == 11 || n == 12 || CommanBridge::GetPhaseProgress(n) == 1; }
+bool Level_Screen::isPhaseOpen(int n) {
+    return n == 11 || n == 12 || CommanBridge::GetPhaseProgress(n) == 1;
+}
 
-eng::Vec2 Level_Screen::iconPosition(int n) { return n >= 1 && n <= 12 ? kIconPlaces[n] : eng::Vec2{}; }
+eng::Vec2 Level_Screen::iconPosition(int n) {
+    return n >= 1 && n <= 12 ? kIconPlaces[n] : eng::Vec2{};
+}
 
 bool Level_Screen::init() {
     touch_listener = eng::TouchAllAtOnceListener::create();
@@ -70,7 +74,8 @@ bool Level_Screen::init() {
     using namespace eng::act;
     if (!CommanBridge::GetBoolUserDefault("IS_Scroll_First")) {
         CommanBridge::SetBoolUserDefault("IS_Scroll_First", true);
-        scroll_layer->runAction(seq(moveTo(3.f, designPoint(0.f, 0.f)), moveTo(2.f, designPoint(kRest, 0.f))));
+        scroll_layer->runAction(
+            seq(moveTo(3.f, designPoint(0.f, 0.f)), moveTo(2.f, designPoint(kRest, 0.f))));
     } else {
         scroll_layer->runAction(moveTo(2.f, designPoint(kRest, 0.f)));
     }
@@ -115,7 +120,9 @@ void Level_Screen::setTouche(float x) {
     if (x != 0.f) touch_listener->setEnabled(true);
 }
 
-void Level_Screen::enableKeypad() { key_listener->setEnabled(true); }
+void Level_Screen::enableKeypad() {
+    key_listener->setEnabled(true);
+}
 
 void Level_Screen::onKeyReleased(eng::KeyCode key) {
     if (key == eng::KeyCode::Back && !isReviewRunning) openTitleScreen(kSceneFade);
@@ -162,7 +169,8 @@ void Level_Screen::onTouchEnded(eng::Vec2 p) {
     const eng::Vec2 onMap = scroll_layer->convertToNodeSpace(p);
     for (int n = 1; n <= 12; ++n) {
         eng::Sprite* icon = icons[size_t(n)].get();
-        if (!icon->getBoundingBox().containsPoint(onMap) || drag_distance >= kDragSlop || icon->getOpacity() != kOpen)
+        if (!icon->getBoundingBox().containsPoint(onMap) || drag_distance >= kDragSlop ||
+            icon->getOpacity() != kOpen)
             continue;
         helper_class::Tap_sound();
         helper_class::Scale_in_out_once(icon);

@@ -12,18 +12,22 @@
 
 namespace {
 
-void play(const char* file) { eng::AudioEngine::get().playEffect(file); }
+void play(const char* file) {
+    eng::AudioEngine::get().playEffect(file);
+}
 
 // Scale, entry move after `wait`, both with back-in-out easing.
 void slideIn(eng::Node& node, float wait, eng::Vec2 to) {
-    node.runAction(eng::act::seq(eng::act::delay(wait), eng::act::easeBackInOut(eng::act::moveTo(1.f, designPoint(to)))));
+    node.runAction(eng::act::seq(eng::act::delay(wait),
+                                 eng::act::easeBackInOut(eng::act::moveTo(1.f, designPoint(to)))));
 }
 
 // wait d, 0.9 s and back in 0.5 s each, wait 2 s; for ever.
 void idlePulse(eng::Node& node, float d) {
     const float s = designScale();
-    node.runAction(eng::act::repeatForever(eng::act::seq(eng::act::delay(d), eng::act::scaleTo(0.5f, 0.9f * s),
-                                                         eng::act::scaleTo(0.5f, s), eng::act::delay(2.f))));
+    node.runAction(
+        eng::act::repeatForever(eng::act::seq(eng::act::delay(d), eng::act::scaleTo(0.5f, 0.9f * s),
+                                              eng::act::scaleTo(0.5f, s), eng::act::delay(2.f))));
 }
 
 } // namespace
@@ -121,13 +125,17 @@ void Main_Scrren::first_effect() {
     idlePulse(*sound_button, 1.5f);
 }
 
-void Main_Scrren::touch_true() { title_busy = false; }
+void Main_Scrren::touch_true() {
+    title_busy = false;
+}
 
 void Main_Scrren::Go_Effect() {
     if (go_target == 1) openLoadingScreen(kSceneFade);
 }
 
-void Main_Scrren::enableKeypad() { key_listener->setEnabled(true); }
+void Main_Scrren::enableKeypad() {
+    key_listener->setEnabled(true);
+}
 
 void Main_Scrren::pressPulse(eng::Node* node) {
     const float s = designScale();

@@ -11,52 +11,53 @@
 #include <array>
 #include <string>
 
-// Each phase that has been built is in the table; the others are left out.
-#if __has_include("game/phases/View_1.hpp")
+// Each phase that has been written (header and source) is in the table; the
+// others are left out.
+#if __has_include("game/phases/View_1.hpp") && __has_include("game/phases/View_1.cpp")
 #include "game/phases/View_1.hpp"
 #define SD_HAVE_VIEW_1 1
 #endif
-#if __has_include("game/phases/View_2.hpp")
+#if __has_include("game/phases/View_2.hpp") && __has_include("game/phases/View_2.cpp")
 #include "game/phases/View_2.hpp"
 #define SD_HAVE_VIEW_2 1
 #endif
-#if __has_include("game/phases/View_3.hpp")
+#if __has_include("game/phases/View_3.hpp") && __has_include("game/phases/View_3.cpp")
 #include "game/phases/View_3.hpp"
 #define SD_HAVE_VIEW_3 1
 #endif
-#if __has_include("game/phases/View_4.hpp")
+#if __has_include("game/phases/View_4.hpp") && __has_include("game/phases/View_4.cpp")
 #include "game/phases/View_4.hpp"
 #define SD_HAVE_VIEW_4 1
 #endif
-#if __has_include("game/phases/View_5.hpp")
+#if __has_include("game/phases/View_5.hpp") && __has_include("game/phases/View_5.cpp")
 #include "game/phases/View_5.hpp"
 #define SD_HAVE_VIEW_5 1
 #endif
-#if __has_include("game/phases/View_6.hpp")
+#if __has_include("game/phases/View_6.hpp") && __has_include("game/phases/View_6.cpp")
 #include "game/phases/View_6.hpp"
 #define SD_HAVE_VIEW_6 1
 #endif
-#if __has_include("game/phases/View_7.hpp")
+#if __has_include("game/phases/View_7.hpp") && __has_include("game/phases/View_7.cpp")
 #include "game/phases/View_7.hpp"
 #define SD_HAVE_VIEW_7 1
 #endif
-#if __has_include("game/phases/View_8.hpp")
+#if __has_include("game/phases/View_8.hpp") && __has_include("game/phases/View_8.cpp")
 #include "game/phases/View_8.hpp"
 #define SD_HAVE_VIEW_8 1
 #endif
-#if __has_include("game/phases/View_9.hpp")
+#if __has_include("game/phases/View_9.hpp") && __has_include("game/phases/View_9.cpp")
 #include "game/phases/View_9.hpp"
 #define SD_HAVE_VIEW_9 1
 #endif
-#if __has_include("game/phases/View_10.hpp")
+#if __has_include("game/phases/View_10.hpp") && __has_include("game/phases/View_10.cpp")
 #include "game/phases/View_10.hpp"
 #define SD_HAVE_VIEW_10 1
 #endif
-#if __has_include("game/phases/View_11.hpp")
+#if __has_include("game/phases/View_11.hpp") && __has_include("game/phases/View_11.cpp")
 #include "game/phases/View_11.hpp"
 #define SD_HAVE_VIEW_11 1
 #endif
-#if __has_include("game/phases/View_12.hpp")
+#if __has_include("game/phases/View_12.hpp") && __has_include("game/phases/View_12.cpp")
 #include "game/phases/View_12.hpp"
 #define SD_HAVE_VIEW_12 1
 #endif
@@ -129,7 +130,9 @@ void registerPhase(int phase, SceneFactory factory) {
     table()[size_t(phase)] = std::move(factory);
 }
 
-bool hasPhase(int phase) { return phase >= 1 && phase <= kPhaseCount && table()[size_t(phase)] != nullptr; }
+bool hasPhase(int phase) {
+    return phase >= 1 && phase <= kPhaseCount && table()[size_t(phase)] != nullptr;
+}
 
 std::shared_ptr<eng::Scene> createPhaseScene(int phase) {
     if (!hasPhase(phase)) return nullptr;
@@ -139,16 +142,27 @@ std::shared_ptr<eng::Scene> createPhaseScene(int phase) {
 bool openPhase(int phase, float fade) {
     std::shared_ptr<eng::Scene> scene = createPhaseScene(phase);
     if (!scene) {
-        eng::logOnce(eng::LogKind::Warning, "phase " + std::to_string(phase) + " is not in this build; staying here");
+        eng::logOnce(eng::LogKind::Warning,
+                     "phase " + std::to_string(phase) + " is not in this build; staying here");
         return false;
     }
     show(std::move(scene), fade);
     return true;
 }
 
-bool Navigate() { return openPhase(Which_Phase, kSceneFade); }
+bool Navigate() {
+    return openPhase(Which_Phase, kSceneFade);
+}
 
-void openTitleScreen(float fade) { show(Main_Scrren::createScene(), fade); }
-void openLoadingScreen(float fade) { show(Loading_Screen::createScene(), fade); }
-void openLevelMap(float fade) { show(Level_Screen::createScene(), fade); }
-void openFinale(float fade) { show(Last_View::createScene(), fade); }
+void openTitleScreen(float fade) {
+    show(Main_Scrren::createScene(), fade);
+}
+void openLoadingScreen(float fade) {
+    show(Loading_Screen::createScene(), fade);
+}
+void openLevelMap(float fade) {
+    show(Level_Screen::createScene(), fade);
+}
+void openFinale(float fade) {
+    show(Last_View::createScene(), fade);
+}

@@ -2,10 +2,11 @@
 // Where the day goes: the phase scenes by number, and the shell scenes. Every
 // change of scene is a replacement with a 0.5 s fade unless noted.
 //
-// Phases are found in one table (Navigate.cpp): phase n is in it when its
-// header "game/phases/View_<n>.hpp" exists and declares
+// Phases are found in one table (Navigate.cpp): phase n is in it when both
+// "game/phases/View_<n>.hpp" and "game/phases/View_<n>.cpp" exist (a phase
+// split over more sources still has its View_<n>.cpp) and the header declares
 //     class View_<n> { public: static std::shared_ptr<eng::Scene> createScene(); };
-// A phase that is not built yet is simply not in the table. Tests may put
+// A phase that is not written yet is simply not in the table. Tests may put
 // their own factory in with registerPhase.
 #include <functional>
 #include <memory>

@@ -59,9 +59,13 @@ bool SplashScreen::init() {
     return true;
 }
 
-void SplashScreen::Load_Spine_Data() { fillSkeletonCache(); }
+void SplashScreen::Load_Spine_Data() {
+    fillSkeletonCache();
+}
 
-void SplashScreen::setPackageName() { CommanBridge::setPackageName(); }
+void SplashScreen::setPackageName() {
+    CommanBridge::setPackageName();
+}
 
 void SplashScreen::gotoHome() {
     CommanBridge::setUpAdNetworks();

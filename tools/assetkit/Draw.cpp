@@ -41,7 +41,8 @@ void gloss(Canvas& c, const Path& p, float strength) {
 
 void groundShadow(Canvas& c, float cx, float cy, float rx, float ry, float alpha) {
     c.fill(Path::ellipse(cx, cy, rx, ry),
-           Paint::radial({cx, cy}, std::max(rx, ry), Color::rgb(40, 30, 20, int(255 * alpha)), Color::rgb(40, 30, 20, 0)));
+           Paint::radial({cx, cy}, std::max(rx, ry), Color::rgb(40, 30, 20, int(255 * alpha)),
+                         Color::rgb(40, 30, 20, 0)));
 }
 
 void buttonPlate(Canvas& c, float x, float y, float w, float h, Color base, float radius) {
@@ -86,13 +87,22 @@ void pupilHead(Canvas& c, float cx, float cy, float r, Color skin, Color hair, i
     shape(c, Path::circle(cx, cy, r), skin, 2, 0.1f);
     Path top;
     if (hairStyle == 1) {
-        top = Path::smooth({{cx - r * 1.05f, cy - r * 0.05f}, {cx - r * 0.8f, cy - r * 0.95f}, {cx, cy - r * 1.15f},
-                            {cx + r * 0.85f, cy - r * 0.9f}, {cx + r * 1.05f, cy - r * 0.05f},
-                            {cx + r * 0.6f, cy - r * 0.55f}, {cx - r * 0.3f, cy - r * 0.45f}});
+        top = Path::smooth({{cx - r * 1.05f, cy - r * 0.05f},
+                            {cx - r * 0.8f, cy - r * 0.95f},
+                            {cx, cy - r * 1.15f},
+                            {cx + r * 0.85f, cy - r * 0.9f},
+                            {cx + r * 1.05f, cy - r * 0.05f},
+                            {cx + r * 0.6f, cy - r * 0.55f},
+                            {cx - r * 0.3f, cy - r * 0.45f}});
     } else {
-        top = Path::smooth({{cx - r * 1.02f, cy + r * 0.1f}, {cx - r * 0.85f, cy - r * 0.9f}, {cx, cy - r * 1.12f},
-                            {cx + r * 0.85f, cy - r * 0.9f}, {cx + r * 1.02f, cy + r * 0.1f},
-                            {cx + r * 0.75f, cy - r * 0.5f}, {cx, cy - r * 0.62f}, {cx - r * 0.75f, cy - r * 0.5f}});
+        top = Path::smooth({{cx - r * 1.02f, cy + r * 0.1f},
+                            {cx - r * 0.85f, cy - r * 0.9f},
+                            {cx, cy - r * 1.12f},
+                            {cx + r * 0.85f, cy - r * 0.9f},
+                            {cx + r * 1.02f, cy + r * 0.1f},
+                            {cx + r * 0.75f, cy - r * 0.5f},
+                            {cx, cy - r * 0.62f},
+                            {cx - r * 0.75f, cy - r * 0.5f}});
     }
     shape(c, top, hair, 2);
     Color eye = Color::rgb(50, 35, 30);
@@ -100,8 +110,10 @@ void pupilHead(Canvas& c, float cx, float cy, float r, Color skin, Color hair, i
     c.fill(Path::ellipse(cx + r * 0.35f, cy + r * 0.05f, r * 0.11f, r * 0.15f), eye);
     c.fill(Path::circle(cx - r * 0.32f, cy, r * 0.04f), Color::rgb(255, 255, 255));
     c.fill(Path::circle(cx + r * 0.38f, cy, r * 0.04f), Color::rgb(255, 255, 255));
-    c.fill(Path::ellipse(cx - r * 0.55f, cy + r * 0.35f, r * 0.14f, r * 0.08f), Color::rgb(255, 120, 120, 90));
-    c.fill(Path::ellipse(cx + r * 0.55f, cy + r * 0.35f, r * 0.14f, r * 0.08f), Color::rgb(255, 120, 120, 90));
+    c.fill(Path::ellipse(cx - r * 0.55f, cy + r * 0.35f, r * 0.14f, r * 0.08f),
+           Color::rgb(255, 120, 120, 90));
+    c.fill(Path::ellipse(cx + r * 0.55f, cy + r * 0.35f, r * 0.14f, r * 0.08f),
+           Color::rgb(255, 120, 120, 90));
     Path m;
     if (smile) {
         m.moveTo(cx - r * 0.28f, cy + r * 0.38f).quadTo(cx, cy + r * 0.66f, cx + r * 0.28f, cy + r * 0.38f);
@@ -131,7 +143,8 @@ void woodPlanks(Canvas& c, float x, float y, float w, float h, Color base, int p
 
 void leafyTree(Canvas& c, float x, float groundY, float h, Color leaf) {
     float tw = h * 0.12f;
-    shape(c, Path::roundRect(x - tw / 2, groundY - h * 0.5f, tw, h * 0.5f, tw * 0.3f), Color::rgb(140, 95, 60), 2);
+    shape(c, Path::roundRect(x - tw / 2, groundY - h * 0.5f, tw, h * 0.5f, tw * 0.3f),
+          Color::rgb(140, 95, 60), 2);
     float r = h * 0.3f;
     Path crown;
     crown.add(Path::circle(x, groundY - h * 0.68f, r));
@@ -147,13 +160,15 @@ void cloud(Canvas& c, float cx, float cy, float s) {
     p.add(Path::circle(cx - 32 * s, cy + 10 * s, 20 * s));
     p.add(Path::circle(cx + 34 * s, cy + 8 * s, 22 * s));
     p.add(Path::roundRect(cx - 50 * s, cy + 4 * s, 106 * s, 26 * s, 13 * s));
-    c.fill(p, Paint::linear({0, cy - 28 * s}, {0, cy + 30 * s}, Color::rgb(255, 255, 255), Color::rgb(225, 235, 248)));
+    c.fill(p, Paint::linear({0, cy - 28 * s}, {0, cy + 30 * s}, Color::rgb(255, 255, 255),
+                            Color::rgb(225, 235, 248)));
 }
 
 void sun(Canvas& c, float cx, float cy, float r) {
     for (int i = 0; i < 12; ++i) {
         float a = i * kPi / 6;
-        c.stroke(Path().moveTo(cx + std::cos(a) * r * 1.25f, cy + std::sin(a) * r * 1.25f)
+        c.stroke(Path()
+                     .moveTo(cx + std::cos(a) * r * 1.25f, cy + std::sin(a) * r * 1.25f)
                      .lineTo(cx + std::cos(a) * r * 1.6f, cy + std::sin(a) * r * 1.6f),
                  r * 0.14f, Color::rgb(255, 200, 40));
     }
@@ -163,7 +178,8 @@ void sun(Canvas& c, float cx, float cy, float r) {
 void flower(Canvas& c, float cx, float cy, float r, Color petal) {
     for (int i = 0; i < 5; ++i) {
         float a = i * 2 * kPi / 5 - kPi / 2;
-        shape(c, Path::circle(cx + std::cos(a) * r * 0.6f, cy + std::sin(a) * r * 0.6f, r * 0.45f), petal, 1.2f, 0.1f);
+        shape(c, Path::circle(cx + std::cos(a) * r * 0.6f, cy + std::sin(a) * r * 0.6f, r * 0.45f), petal,
+              1.2f, 0.1f);
     }
     shape(c, Path::circle(cx, cy, r * 0.35f), Color::rgb(255, 205, 60), 1.2f, 0.1f);
 }
@@ -174,7 +190,8 @@ void window(Canvas& c, float x, float y, float w, float h) {
            Paint::linear({0, y}, {0, y + h}, Color::rgb(170, 220, 255), Color::rgb(225, 245, 255)));
     c.fill(Path::rect(x + w / 2 - 3, y + 8, 6, h - 16), Color::rgb(250, 250, 245));
     c.fill(Path::rect(x + 8, y + h / 2 - 3, w - 16, 6), Color::rgb(250, 250, 245));
-    c.fill(Path::polygon({{x + 14, y + h - 14}, {x + w * 0.4f, y + 12}, {x + w * 0.5f, y + 12}, {x + 22, y + h - 14}}),
+    c.fill(Path::polygon(
+               {{x + 14, y + h - 14}, {x + w * 0.4f, y + 12}, {x + w * 0.5f, y + 12}, {x + 22, y + h - 14}}),
            Color::rgb(255, 255, 255, 110));
 }
 

@@ -38,14 +38,16 @@ void gloss(Canvas& c, const Path& p, float strength = 0.35f);
 void groundShadow(Canvas& c, float cx, float cy, float rx, float ry, float alpha = 0.22f);
 // A rounded glossy button plate filling the picture, with an optional label.
 void buttonPlate(Canvas& c, float x, float y, float w, float h, Color base, float radius);
-void label(Canvas& c, const std::string& text, float cx, float cy, float size, Color col = Color::rgb(255, 255, 255),
-           float outline = 3, Color outlineCol = Color::rgb(80, 50, 30), float maxWidth = 0);
+void label(Canvas& c, const std::string& text, float cx, float cy, float size,
+           Color col = Color::rgb(255, 255, 255), float outline = 3,
+           Color outlineCol = Color::rgb(80, 50, 30), float maxWidth = 0);
 // The plain card drawn for a recipe the kit does not know.
 void fallbackCard(Canvas& c, const Job& j);
 // A round sparkle with rays.
 void sparkle(Canvas& c, float cx, float cy, float r, Color col);
 // Helpers for common objects shared by several recipes.
-void pupilHead(Canvas& c, float cx, float cy, float r, Color skin, Color hair, int hairStyle, bool smile = true);
+void pupilHead(Canvas& c, float cx, float cy, float r, Color skin, Color hair, int hairStyle,
+               bool smile = true);
 void woodPlanks(Canvas& c, float x, float y, float w, float h, Color base, int planks, bool vertical);
 void leafyTree(Canvas& c, float x, float groundY, float h, Color leaf);
 void cloud(Canvas& c, float cx, float cy, float s);

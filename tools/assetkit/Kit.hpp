@@ -13,9 +13,9 @@
 namespace kit {
 
 struct Job {
-    std::string name;   // the name the game asks for ("tap button.mp3")
-    std::string file;   // the file written into the pack ("tap button.wav")
-    std::string kind;   // image, sound, plist, copy, skeleton
+    std::string name; // the name the game asks for ("tap button.mp3")
+    std::string file; // the file written into the pack ("tap button.wav")
+    std::string kind; // image, sound, plist, copy, skeleton
     std::string recipe;
     int w = 0, h = 0;
     std::vector<int> idx; // values of the %d fields, in order
@@ -44,6 +44,8 @@ struct RecipeReg {
 bool writeSound(const Job& j, const std::string& dir, std::string& error);
 bool writePlist(const Job& j, const std::string& dir, std::string& error);
 bool writeSkeleton(const Job& j, const std::string& dir, std::string& error);
+// Review page of the skeletons written into dir.
+int skeletonSheet(const std::vector<std::string>& names, const std::string& dir, const std::string& file);
 // Draws the job's picture with its recipe (or the plain fallback card).
 bool drawImage(const Job& j, Canvas& c);
 
@@ -53,6 +55,6 @@ bool drawImage(const Job& j, Canvas& c);
 #define KIT_CAT(a, b) KIT_CAT2(a, b)
 // Defines and registers a picture recipe: KIT_RECIPE(bin) { ... c, j ... }
 #define KIT_RECIPE(name)                                                                                     \
-    static void KIT_CAT(recipe_, name)(kit::Canvas & c, const kit::Job & j);                                 \
+    static void KIT_CAT(recipe_, name)(kit::Canvas & c, const kit::Job& j);                                  \
     static const kit::RecipeReg KIT_CAT(reg_, name)(#name, KIT_CAT(recipe_, name));                          \
-    static void KIT_CAT(recipe_, name)(kit::Canvas & c, [[maybe_unused]] const kit::Job & j)
+    static void KIT_CAT(recipe_, name)(kit::Canvas & c, [[maybe_unused]] const kit::Job& j)

@@ -113,7 +113,8 @@ bool loadManifest(const std::string& path, std::vector<Job>& jobs, std::string& 
     } catch (const std::exception& e) {
         return error = path + ": " + e.what(), false;
     }
-    if (!doc.contains("entries") || !doc["entries"].is_array()) return error = path + ": no entries list", false;
+    if (!doc.contains("entries") || !doc["entries"].is_array())
+        return error = path + ": no entries list", false;
     try {
         for (const auto& e : doc["entries"]) {
             std::string pattern = e.at("name").get<std::string>();

@@ -12,14 +12,18 @@ namespace kit {
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 int curveSteps(float len) {
     int n = int(len / 4.f) + 6;
     return std::clamp(n, 6, 96);
 }
 
-int circleSteps(float r) { return std::clamp(int(r * 1.1f) + 14, 16, 256); }
+int circleSteps(float r) {
+    return std::clamp(int(r * 1.1f) + 14, 16, 256);
+}
 
 float signedArea(const std::vector<Pt>& p) {
     double s = 0;
@@ -34,7 +38,9 @@ float signedArea(const std::vector<Pt>& p) {
 
 // ---- Color -------------------------------------------------------------
 
-Color Color::rgb(int r, int g, int b, int a) { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
+Color Color::rgb(int r, int g, int b, int a) {
+    return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+}
 
 Color Color::hex(const std::string& s) {
     std::string h = s;
@@ -120,7 +126,8 @@ Path& Path::quadTo(float cx, float cy, float x, float y) {
     int n = curveSteps(len);
     for (int i = 1; i <= n; ++i) {
         float t = float(i) / n, u = 1 - t;
-        c.pts.push_back({u * u * p0.x + 2 * u * t * cx + t * t * x, u * u * p0.y + 2 * u * t * cy + t * t * y});
+        c.pts.push_back(
+            {u * u * p0.x + 2 * u * t * cx + t * t * x, u * u * p0.y + 2 * u * t * cy + t * t * y});
     }
     return *this;
 }
@@ -128,7 +135,8 @@ Path& Path::quadTo(float cx, float cy, float x, float y) {
 Path& Path::cubicTo(float c1x, float c1y, float c2x, float c2y, float x, float y) {
     Contour& c = cur();
     Pt p0 = c.pts.empty() ? Pt{c1x, c1y} : c.pts.back();
-    float len = std::hypot(c1x - p0.x, c1y - p0.y) + std::hypot(c2x - c1x, c2y - c1y) + std::hypot(x - c2x, y - c2y);
+    float len =
+        std::hypot(c1x - p0.x, c1y - p0.y) + std::hypot(c2x - c1x, c2y - c1y) + std::hypot(x - c2x, y - c2y);
     int n = curveSteps(len);
     for (int i = 1; i <= n; ++i) {
         float t = float(i) / n, u = 1 - t;
@@ -214,7 +222,9 @@ Path Path::ellipse(float cx, float cy, float rx, float ry, float rotDeg) {
     return p;
 }
 
-Path Path::circle(float cx, float cy, float r) { return ellipse(cx, cy, r, r); }
+Path Path::circle(float cx, float cy, float r) {
+    return ellipse(cx, cy, r, r);
+}
 
 Path Path::polygon(const std::vector<Pt>& pts) {
     Path p;
@@ -308,7 +318,9 @@ void Canvas::clear(Color c) {
     }
 }
 
-void Canvas::save() { m_stack.push_back({m_xf, m_clip}); }
+void Canvas::save() {
+    m_stack.push_back({m_xf, m_clip});
+}
 
 void Canvas::restore() {
     if (m_stack.empty()) return;
@@ -317,9 +329,15 @@ void Canvas::restore() {
     m_stack.pop_back();
 }
 
-void Canvas::translate(float x, float y) { m_xf = Affine::translate(x, y).then(m_xf); }
-void Canvas::scale(float sx, float sy) { m_xf = Affine::scale(sx, sy).then(m_xf); }
-void Canvas::rotate(float deg) { m_xf = Affine::rotate(deg).then(m_xf); }
+void Canvas::translate(float x, float y) {
+    m_xf = Affine::translate(x, y).then(m_xf);
+}
+void Canvas::scale(float sx, float sy) {
+    m_xf = Affine::scale(sx, sy).then(m_xf);
+}
+void Canvas::rotate(float deg) {
+    m_xf = Affine::rotate(deg).then(m_xf);
+}
 
 // Exact-area coverage accumulation: each edge adds its signed area to the
 // cells it crosses; a running sum along the row gives the winding coverage.
@@ -506,7 +524,8 @@ Path Canvas::strokeOutline(const Path& p, float width) const {
             float l = std::hypot(dx, dy);
             if (l < 1e-4f) continue;
             float nx = -dy / l * r, ny = dx / l * r;
-            out.add(Path::polygon({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}));
+            out.add(Path::polygon(
+                {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}));
         }
         // Discs only where the direction turns enough to open a gap, plus the ends.
         for (size_t i = 0; i < n; ++i) {
@@ -586,6 +605,42 @@ void Canvas::drawCanvas(const Canvas& src, float x, float y, float s, float opac
             d[3] = sa + d[3] * kk;
         }
     }
+}
+
+void Canvas::drawImage(const Canvas& src, int sx, int sy, int sw, int sh, const Affine& m, float opacity) {
+    Pt corners[4] = {m.apply({0, 0}), m.apply({float(sw), 0}), m.apply({float(sw), float(sh)}), m.apply({0, float(sh)})};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Pt& p : corners) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    Affine inv = m.inverse();
+    int ix0 = std::max(0, int(std::floor(x0))), iy0 = std::max(0, int(std::floor(y0)));
+    int ix1 = std::min(m_w, int(std::ceil(x1))), iy1 = std::min(m_h, int(std::ceil(y1)));
+    auto texel = [&](int u, int v, int k) -> float {
+        if (u < 0 || v < 0 || u >= sw || v >= sh) return 0.f;
+        return src.m_px[(size_t(sy + v) * src.m_w + sx + u) * 4 + k];
+    };
+    for (int py = iy0; py < iy1; ++py)
+        for (int px = ix0; px < ix1; ++px) {
+            Pt q = inv.apply({px + 0.5f, py + 0.5f});
+            float u = q.x - 0.5f, v = q.y - 0.5f;
+            if (u < -1 || v < -1 || u > sw || v > sh) continue;
+            int u0 = int(std::floor(u)), v0 = int(std::floor(v));
+            float fu = u - u0, fv = v - v0;
+            float s[4];
+            for (int k = 0; k < 4; ++k)
+                s[k] = (texel(u0, v0, k) * (1 - fu) + texel(u0 + 1, v0, k) * fu) * (1 - fv) +
+                       (texel(u0, v0 + 1, k) * (1 - fu) + texel(u0 + 1, v0 + 1, k) * fu) * fv;
+            float sa = s[3] * opacity;
+            if (sa <= 0) continue;
+            float* d = &m_px[(size_t(py) * m_w + px) * 4];
+            float kk = 1 - sa;
+            for (int k = 0; k < 3; ++k) d[k] = s[k] * opacity + d[k] * kk;
+            d[3] = sa + d[3] * kk;
+        }
 }
 
 void Canvas::blendAlphaMask(const unsigned char* alpha, int pitch, int w, int h, int x, int y, Color c) {

@@ -85,7 +85,8 @@ struct Paint {
     static Paint solid(Color c) { return {PaintKind::Solid, c, c, {}, {}, 1}; }
     static Paint linear(Pt p0, Pt p1, Color c0, Color c1) { return {PaintKind::Linear, c0, c1, p0, p1, 1}; }
     static Paint radial(Pt c, float r, Color c0, Color c1) { return {PaintKind::Radial, c0, c1, c, c, r}; }
-    Paint(PaintKind k, Color a, Color b, Pt q0, Pt q1, float r) : kind(k), c0(a), c1(b), p0(q0), p1(q1), radius(r) {}
+    Paint(PaintKind k, Color a, Color b, Pt q0, Pt q1, float r)
+        : kind(k), c0(a), c1(b), p0(q0), p1(q1), radius(r) {}
     Paint(Color c) : c0(c), c1(c) {} // NOLINT: a colour is a solid paint
 };
 
@@ -117,6 +118,9 @@ public:
     // Composites another canvas (premultiplied) with bilinear sampling,
     // its top-left at (x, y) in this canvas, scaled by s.
     void drawCanvas(const Canvas& src, float x, float y, float s, float opacity = 1);
+    // Composites a source rectangle (sx, sy, sw, sh) mapped by m: source
+    // pixel (u, v) of the rectangle lands at m(u, v). Bilinear sampling.
+    void drawImage(const Canvas& src, int sx, int sy, int sw, int sh, const Affine& m, float opacity = 1);
     // Straight-alpha bytes from a glyph or picture blended at (x, y), pixel aligned.
     void blendAlphaMask(const unsigned char* alpha, int pitch, int w, int h, int x, int y, Color c);
     void blendRGBA(const unsigned char* rgba, int pitch, int w, int h, int x, int y);

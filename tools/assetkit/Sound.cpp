@@ -38,8 +38,12 @@ struct Noise {
     }
 };
 
-Buf make(float seconds) { return Buf(size_t(seconds * kRate), 0.f); }
-float tAt(size_t i) { return float(i) / kRate; }
+Buf make(float seconds) {
+    return Buf(size_t(seconds * kRate), 0.f);
+}
+float tAt(size_t i) {
+    return float(i) / kRate;
+}
 
 // Percussive envelope: attack a, exponential decay with time constant d.
 float perc(float t, float a, float d) {
@@ -64,7 +68,8 @@ void bell(Buf& b, float start, float freq, float amp, float decay) {
         float e = perc(t, 0.003f, decay);
         if (e < 1e-4f && t > 0.05f) break;
         float v = 0;
-        for (const auto& p : partials) v += p[1] * std::sin(kTau * freq * p[0] * t) * std::exp(-t * p[0] * 0.6f);
+        for (const auto& p : partials)
+            v += p[1] * std::sin(kTau * freq * p[0] * t) * std::exp(-t * p[0] * 0.6f);
         b[i] += amp * e * v;
     }
 }
@@ -173,7 +178,8 @@ bool readWav(const std::string& path, Buf& out) {
             size_t end = std::min(d.size(), pos + 8 + size_t(len));
             // espeak leaves the data length at 0x7fffffff when it streams.
             Buf in;
-            for (size_t o = pos + 8; o + 2 * chans <= end; o += 2 * chans) in.push_back(int16_t(rd16(o)) / 32768.f);
+            for (size_t o = pos + 8; o + 2 * chans <= end; o += 2 * chans)
+                in.push_back(int16_t(rd16(o)) / 32768.f);
             double ratio = double(rate) / kRate;
             out.clear();
             for (double s = 0; s + 1 < in.size(); s += ratio) {
@@ -189,7 +195,8 @@ bool readWav(const std::string& path, Buf& out) {
 }
 
 bool espeak(const std::string& text, const std::string& voice, const std::string& tmp, Buf& out) {
-    std::vector<std::string> args = {"espeak-ng", "-v", voice, "-s", "145", "-p", "65", "-a", "160", "-w", tmp, text};
+    std::vector<std::string> args = {"espeak-ng", "-v", voice, "-s", "145", "-p",
+                                     "65",        "-a", "160", "-w", tmp,   text};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -257,11 +264,13 @@ Buf sfx(const std::string& r, uint32_t seed) {
             for (size_t k = size_t(st * kRate); k < b.size(); ++k) {
                 float t = tAt(k) - st, f = notes[i];
                 float e = (i == 3 ? perc(t, 0.01f, 0.6f) : perc(t, 0.01f, 0.18f));
-                float v = std::sin(kTau * f * t) + 0.5f * std::sin(kTau * 2 * f * t) + 0.25f * std::sin(kTau * 3 * f * t);
+                float v = std::sin(kTau * f * t) + 0.5f * std::sin(kTau * 2 * f * t) +
+                          0.25f * std::sin(kTau * 3 * f * t);
                 b[k] += 0.22f * e * v;
             }
         }
-        for (int v = 0; v < 4; ++v) noiseSweep(b, 0.1f, 1.35f, 900 + 300 * v, 1400 + 250 * v, 0.18f, 0.15f, seed + v, 0.35f);
+        for (int v = 0; v < 4; ++v)
+            noiseSweep(b, 0.1f, 1.35f, 900 + 300 * v, 1400 + 250 * v, 0.18f, 0.15f, seed + v, 0.35f);
         return b;
     }
     if (r == "whoosh") {
@@ -400,7 +409,8 @@ Buf music() {
         pluck(b, t0, hz(bass[bar]), 0.35f, 0.9f);
         pluck(b, t0 + 2 * beat, hz(bass[bar]), 0.25f, 0.7f);
         for (int bt = 0; bt < 4; ++bt)
-            for (int n = 0; n < 3; ++n) pluck(b, t0 + bt * beat + 0.5 * beat, hz(chords[bar][n]), 0.09f, 0.35f);
+            for (int n = 0; n < 3; ++n)
+                pluck(b, t0 + bt * beat + 0.5 * beat, hz(chords[bar][n]), 0.09f, 0.35f);
     }
     for (int i = 0; i < 16; ++i) {
         double st = i * beat;
@@ -426,7 +436,8 @@ bool writeSound(const Job& j, const std::string& dir, std::string& error) {
     } else if (j.recipe == "speech") {
         std::string text = j.str("text", "Well done!");
         std::string voice = j.str("voice", "en-us+f3");
-        std::string tmp = (std::filesystem::path(dir) / (".speech-" + std::to_string(seed) + ".wav")).string();
+        std::string tmp =
+            (std::filesystem::path(dir) / (".speech-" + std::to_string(seed) + ".wav")).string();
         if (espeak(text, voice, tmp, b)) {
             trimSilence(b);
             normalise(b, 0.85f);

@@ -54,7 +54,8 @@ float measure(const std::string& text, int size) {
     return float(w);
 }
 
-void drawAt(Canvas& c, const std::string& text, float x, float cy, TextStyle st, bool centred, float maxWidth) {
+void drawAt(Canvas& c, const std::string& text, float x, float cy, TextStyle st, bool centred,
+            float maxWidth) {
     std::lock_guard<std::mutex> lock(g_fontMutex);
     const Affine& m = c.transform();
     float sc = m.meanScale();

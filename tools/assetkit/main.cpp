@@ -32,10 +32,8 @@ bool copyFile(const Job& j, const std::string& dir, std::string& error) {
 bool runJob(const Job& j, const std::string& dir, std::string& error) {
     if (j.kind == "image") {
         kit::Canvas c(j.w, j.h);
-        if (!kit::drawImage(j, c)) error = "unknown recipe '" + j.recipe + "' (drew the plain card)";
-        std::string saveErr;
-        if (!c.savePng((fs::path(dir) / j.file).string(), saveErr)) return error = saveErr, false;
-        return error.empty();
+        kit::drawImage(j, c);
+        return c.savePng((fs::path(dir) / j.file).string(), error);
     }
     if (j.kind == "sound") return kit::writeSound(j, dir, error);
     if (j.kind == "plist") return kit::writePlist(j, dir, error);
@@ -88,7 +86,8 @@ int contactSheet(const std::vector<Job>& jobs, const std::string& dir, const std
     const int perPage = cols * rows;
     int pages = int((pics.size() + perPage - 1) / perPage);
     std::string stem = file, ext = ".png";
-    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0) stem = stem.substr(0, stem.size() - 4);
+    if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0)
+        stem = stem.substr(0, stem.size() - 4);
     for (int p = 0; p < pages; ++p) {
         kit::Canvas sheet(cols * cw, rows * chh);
         sheet.clear(kit::Color::rgb(236, 236, 240));
@@ -130,7 +129,7 @@ int contactSheet(const std::vector<Job>& jobs, const std::string& dir, const std
             st.color = kit::Color::rgb(30, 30, 40);
             kit::drawText(sheet, label, cx + cw * 0.5f, cy + 180.f, st, cw - 8.f);
         }
-        std::string out = pages == 1 ? stem + ext : stem + "_" + std::to_string(p + 1) + ext;
+        std::string out = stem + "_" + std::to_string(p + 1) + ext;
         std::string err;
         if (!sheet.savePng(out, err)) {
             std::fprintf(stderr, "assetkit: %s: %s\n", out.c_str(), err.c_str());
@@ -138,18 +137,24 @@ int contactSheet(const std::vector<Job>& jobs, const std::string& dir, const std
         }
         std::printf("assetkit: contact sheet %s\n", out.c_str());
     }
+    std::vector<std::string> skels;
+    for (const auto& j : jobs)
+        if (j.kind == "skeleton") skels.push_back(j.file);
+    if (!skels.empty()) return kit::skeletonSheet(skels, dir, stem + "_skeletons" + ext);
     return 0;
 }
 
 void usage() {
     std::fprintf(stderr, "usage: assetkit --out DIR --manifest FILE [--only NAME,PREFIX*,...] [--jobs N]\n"
-                         "                [--contact-sheet FILE]\n");
+                         "                [--contact-sheet FILE]\n"
+                         "       assetkit --check --manifest FILE   (every recipe exists)\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::string out, manifest, sheet;
+    bool check = false;
     std::vector<std::string> only;
     unsigned jobsWanted = std::max(2u, std::thread::hardware_concurrency());
     for (int i = 1; i < argc; ++i) {
@@ -165,12 +170,14 @@ int main(int argc, char** argv) {
             jobsWanted = unsigned(std::max(1, std::atoi(next().c_str())));
         else if (a == "--contact-sheet")
             sheet = next();
+        else if (a == "--check")
+            check = true;
         else {
             usage();
             return 2;
         }
     }
-    if (out.empty() || manifest.empty()) {
+    if ((out.empty() && !check) || manifest.empty()) {
         usage();
         return 2;
     }
@@ -181,7 +188,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::error_code ec;
-    fs::create_directories(out, ec);
+    if (!check) fs::create_directories(out, ec);
     if (ec) {
         std::fprintf(stderr, "assetkit: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
         return 1;
@@ -189,12 +196,27 @@ int main(int argc, char** argv) {
     if (TTF_Init() != 0) std::fprintf(stderr, "assetkit: fonts unavailable: %s\n", TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
     kit::setCaptionFont(kDefaultFont);
-    if (!kit::captionFontOk()) std::fprintf(stderr, "assetkit: %s not readable; captions are left out\n", kDefaultFont);
+    if (!kit::captionFontOk())
+        std::fprintf(stderr, "assetkit: %s not readable; captions are left out\n", kDefaultFont);
+
+    // Every recipe the manifest names must exist; --check says which do not.
+    std::vector<std::string> unknown;
+    for (const auto& j : jobs)
+        if (j.kind == "image" && !kit::imageRecipes().count(j.recipe) &&
+            std::find(unknown.begin(), unknown.end(), j.recipe) == unknown.end())
+            unknown.push_back(j.recipe);
+    if (!unknown.empty()) {
+        std::string list;
+        for (const auto& u : unknown) list += (list.empty() ? "" : ", ") + u;
+        std::fprintf(stderr, "assetkit: %zu recipes unknown, drawn as plain cards: %s\n", unknown.size(), list.c_str());
+    }
+    if (check) return unknown.empty() ? 0 : 1;
 
     std::vector<const Job*> todo;
     for (const auto& j : jobs)
         if (matches(j.name, only)) todo.push_back(&j);
-    std::stable_sort(todo.begin(), todo.end(), [](const Job* a, const Job* b) { return costOf(*a) > costOf(*b); });
+    std::stable_sort(todo.begin(), todo.end(),
+                     [](const Job* a, const Job* b) { return costOf(*a) > costOf(*b); });
 
     std::atomic<size_t> next{0};
     std::mutex logMutex;
@@ -218,7 +240,9 @@ int main(int argc, char** argv) {
     std::printf("assetkit: %zu files in %s%s\n", todo.size(), out.c_str(),
                 failures ? (", " + std::to_string(failures) + " failed").c_str() : "");
     int rc = failures ? 1 : 0;
-    if (!sheet.empty() && contactSheet(jobs, out, sheet) != 0) rc = 1;
+    std::vector<Job> picked;
+    for (const Job* j : todo) picked.push_back(*j);
+    if (!sheet.empty() && contactSheet(picked, out, sheet) != 0) rc = 1;
     TTF_Quit();
     IMG_Quit();
     return rc;

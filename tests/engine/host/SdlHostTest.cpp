@@ -1,6 +1,7 @@
 // The window host for real, on a virtual X server: a click injected with
 // xdotool reaches the scene in design coordinates, the window follows a
-// resize, and a close request from the "window manager" ends the run cleanly.
+// resize, Escape arrives as the back key, and a close request from the
+// "window manager" ends the run cleanly.
 // The test re-runs this program under xvfb-run; the child does the window work.
 #include "engine/core/Director.hpp"
 #include "engine/core/Event.hpp"
@@ -51,7 +52,7 @@ bool onPath(const std::string& program) {
 
 // What the scene saw, read by the driver thread.
 struct Probe {
-    std::atomic<int> frames{0}, downs{0}, ups{0};
+    std::atomic<int> frames{0}, downs{0}, ups{0}, backs{0};
     std::atomic<int> frameW{0}, frameH{0};
     std::mutex mutex;
     std::vector<eng::Vec2> downAt;
@@ -85,6 +86,9 @@ public:
         };
         touches->onTouchesEnded = [](const eng::TouchList&) { ++g_probe.ups; };
         layer->addEventListener(touches);
+        auto keys = eng::KeyListener::create();
+        keys->onKeyReleased = [](eng::KeyCode k) { g_probe.backs += k == eng::KeyCode::Back; };
+        layer->addEventListener(keys);
         eng::Director::get().runWithScene(scene);
         return true;
     }
@@ -158,6 +162,11 @@ void drive(std::string& error) {
 
     xdotool({"mousemove", "--window", w, "284", "160", "click", "1"});
     if (!waitUntil([] { return g_probe.ups >= 1; }, 10)) return failWith("the click did not reach the scene");
+
+    // The pointer is over the window, so without a window manager it has the keyboard.
+    xdotool({"key", "Escape"});
+    if (!waitUntil([] { return g_probe.backs >= 1; }, 10))
+        return failWith("Escape did not reach the scene as back");
 
     xdotool({"windowsize", w, "568", "320"});
     if (!waitUntil([] { return g_probe.frameW == 568 && g_probe.frameH == 320; }, 10))

@@ -127,6 +127,7 @@ TEST_F(FilesTest, RequestsAreRecordedOnceEachWithTheMisses) {
     files().fullSoundPath("silence.mp3");
     files().fullPath("bg.png");
     files().exists("gone.png");
+    files().exists(dir / "Drawing_Photo_1.png");
     EXPECT_EQ(files().requests(), (std::vector<std::string>{"bg.png", "gone.png", "tap.mp3", "silence.mp3"}));
     EXPECT_EQ(files().misses(), (std::vector<std::string>{"gone.png", "silence.mp3"}));
     files().clearRequests();

@@ -23,8 +23,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 class Game_Application;
@@ -33,6 +33,8 @@ namespace sdtest {
 
 class GameHarness : public ::testing::Test {
 protected:
+    GameHarness();
+    ~GameHarness() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -45,6 +47,9 @@ protected:
     // --- starting --------------------------------------------------------------
     // The whole launch: Game_Application on the host, the splash running.
     void launchGame();
+    // Ends the program (application, host, services) and launches it again
+    // on the same data folder; process-wide variables start afresh.
+    void relaunch();
     // Without the splash: size globals, first-launch defaults, stored switches,
     // skeleton cache; then runs `scene` at once.
     void openScene(const std::shared_ptr<eng::Scene>& scene);
@@ -62,24 +67,24 @@ protected:
     void prepareGame();
 
     // --- time ----------------------------------------------------------------
-    void step(float seconds);   // whole 1/60 s frames
+    void step(float seconds); // whole 1/60 s frames
     void frames(int n);
     // Steps frame by frame until `done` holds; false after `maxSeconds`.
     bool stepUntil(const std::function<bool()>& done, float maxSeconds);
     double now() const;
 
     // --- input (design coordinates) ------------------------------------------
-    void down(eng::Vec2 p);   // queued; delivered by the next frame
+    void down(eng::Vec2 p); // queued; delivered by the next frame
     void move(eng::Vec2 p);
     void up(eng::Vec2 p);
-    void tap(eng::Vec2 p);    // down, a frame, up, a frame
+    void tap(eng::Vec2 p); // down, a frame, up, a frame
     void tap(float x, float y) { tap({x, y}); }
     // Down, a move every frame for `seconds` along the line, up.
     void drag(eng::Vec2 from, eng::Vec2 to, float seconds = 0.5f);
     // Down at `from`, then a move every frame through each point in turn
     // (`secondsPerLeg` each), up at the last point.
     void dragPath(const std::vector<eng::Vec2>& points, float secondsPerLeg = 0.25f);
-    void backKey();           // pressed and released, one frame
+    void backKey(); // pressed and released, one frame
     void enterBackground();
     void enterForeground();
 

@@ -1,0 +1,103 @@
+#include "game/shell/Last_View.hpp"
+
+#include "engine/core/Action.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/platform/Files.hpp"
+#include "engine/render/TextureCache.hpp"
+#include "game/services/Outfits.hpp"
+#include "game/services/SkeletonCache.hpp"
+#include "game/shell/CommanBridge.hpp"
+#include "game/shell/Globals.hpp"
+#include "game/shell/Navigate.hpp"
+
+#include <string>
+
+namespace {
+
+const eng::Vec2 kDrawingPlaces[5] = {{0, 0}, {300, 559}, {490, 559}, {679, 559}, {864, 559}};
+
+struct PupilPlace {
+    eng::Vec2 position;
+    float interval, firstDelay; // idle routine
+};
+const PupilPlace kPupils[5] = {
+    {{0, 0}, 0, 0},          {{990, 50}, 7.f, 0.5f}, {{712, 50}, 6.f, 0.75f},
+    {{431, 50}, 5.f, 0.25f}, {{142, 50}, 8.f, 1.f},
+};
+
+std::shared_ptr<eng::Sprite> addSprite(eng::Node& parent, const std::string& file, eng::Vec2 at) {
+    auto s = eng::Sprite::create(file);
+    s->setPosition(designPoint(at));
+    parent.addChild(s, 0);
+    return s;
+}
+
+} // namespace
+
+std::string Last_View::drawingPath(int n) {
+    return eng::Files::get().writablePath() + "Drawing_Photo_" + std::to_string(n) + ".png";
+}
+
+bool Last_View::init() {
+    if (!initFrame({.settingsPanel = false})) return false;
+
+    background = addSprite(*this, "Last_View_BG.png", {568, 320});
+    background->runAction(eng::act::delay(1.25f)); // start lock: the buttons are still sliding in
+
+    for (int n = 1; n <= 4; ++n) {
+        const std::string path = drawingPath(n);
+        // Not painted yet: its place on the wall stays empty.
+        if (!eng::Files::isFile(path)) continue;
+        // Phase 2 may have painted it again since it was last shown.
+        eng::Director::get().getTextureCache().removeTexture(path);
+        drawings[size_t(n)] = addSprite(*this, path, kDrawingPlaces[n]);
+        drawings[size_t(n)]->setScale(0.25f);
+    }
+
+    addSprite(*this, "View_2_Chair.png", {568, 210});
+    for (int k = 1; k <= 4; ++k) {
+        auto pupil = makePupil(k);
+        pupil->setPosition(designPoint(kPupils[k].position));
+        pupil->setScale(0.7f);
+        pupil->setAnimation(1, "Idle", true);
+        addChild(pupil, 0);
+        dressPupil(pupil.get(), k, DressFor::Finale);
+        pupils[size_t(k)] = pupil;
+    }
+    addSprite(*this, "View_2_Table.png", {568, 138});
+
+    using namespace eng::act;
+    replay_button = addSprite(*this, "Last_View_Replay.png", {1350, 77});
+    replay_button->runAction(seq(delay(0.75f), easeBackInOut(moveTo(0.5f, designPoint(1010.f, 77.f)))));
+    more_button = addSprite(*this, "Last_View_More.png", {-300, 78});
+    more_button->runAction(seq(delay(0.75f), easeBackInOut(moveTo(0.5f, designPoint(127.f, 78.f)))));
+
+    for (int k = 1; k <= 4; ++k)
+        scheduleIdle(k, pupils[size_t(k)], kPupils[k].interval, kPupils[k].firstDelay);
+
+    addBanner();
+    return true;
+}
+
+void Last_View::onTouchesBegan(const eng::Touch& touch) {
+    if (isReviewRunning || background->getNumberOfRunningActions() > 0) return;
+    const eng::Vec2 p = convertToNodeSpace(touch.getLocation());
+    using namespace eng::act;
+    if (replay_button->getBoundingBox().containsPoint(p)) {
+        helper_class::Tap_sound();
+        helper_class::Scale_in_out_once(replay_button.get());
+        setToucheOff(0.5f);
+        stopAllActions();
+        runAction(seq(delay(0.5f), callFunc([] { openLevelMap(kSceneFade); })));
+    } else if (more_button->getBoundingBox().containsPoint(p)) {
+        helper_class::Tap_sound();
+        helper_class::Scale_in_out_once(more_button.get());
+        setToucheOff(0.5f);
+        stopAllActions();
+        runAction(seq(delay(0.5f), callFunc([] { CommanBridge::openStorePage(); })));
+    }
+}
+
+void Last_View::onBackKey() {
+    if (!isReviewRunning) openLevelMap(kSceneFade);
+}

@@ -1,0 +1,367 @@
+#include "support/game/GameHarness.hpp"
+
+#include "engine/audio/AudioEngine.hpp"
+#include "engine/platform/Files.hpp"
+#include "engine/platform/Platform.hpp"
+#include "engine/platform/Settings.hpp"
+#include "game/services/AdService.hpp"
+#include "game/services/Outfits.hpp"
+#include "game/services/PhaseScene.hpp"
+#include "game/services/SkeletonCache.hpp"
+#include "game/shell/CommanBridge.hpp"
+#include "game/shell/Game_Application.hpp"
+#include "game/shell/Globals.hpp"
+#include "game/shell/Navigate.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+extern char** environ;
+
+namespace sdtest {
+
+GameHarness::GameHarness() = default;
+GameHarness::~GameHarness() = default;
+
+void GameHarness::SetUp() {
+    resetGlobals();
+    for (int k = 0; k < 10; ++k) Check_Top[k] = Check_Shoes[k] = Check_Glass[k] = 0;
+    AdService::install(nullptr);
+    m_options = eng::HostOptions{};
+    m_options.defaultAssetDir = SD_ASSET_BUILD_DIR;
+    m_options.dataDir = m_dir.path();
+    m_options.seed = 1u;
+    m_previousSink = eng::setLogSink([this](eng::LogKind kind, const std::string& line) {
+        m_log.push_back(line);
+        if (kind == eng::LogKind::MissingAsset && m_failOnMissing) ADD_FAILURE() << line;
+    });
+}
+
+void GameHarness::TearDown() {
+    // The application ends the audio while the services still exist.
+    m_app.reset();
+    m_host.reset();
+    if (m_servicesUp) eng::tearDownServices();
+    m_servicesUp = false;
+    AdService::install(nullptr);
+    resetGlobals();
+    eng::setLogSink(m_previousSink);
+}
+
+void GameHarness::startServices() {
+    if (m_servicesUp) return;
+    ASSERT_FALSE(m_dir.path().empty()) << "no temporary folder";
+    ASSERT_TRUE(eng::setUpServices(m_options, true));
+    m_servicesUp = true;
+    m_host = std::make_unique<eng::HeadlessHost>(m_options);
+}
+
+void GameHarness::launchGame() {
+    startServices();
+    m_app = std::make_unique<Game_Application>();
+    ASSERT_TRUE(m_host->launch(*m_app));
+}
+
+void GameHarness::relaunch() {
+    m_app.reset();
+    m_host.reset();
+    if (m_servicesUp) eng::tearDownServices();
+    m_servicesUp = false;
+    resetGlobals();
+    for (int k = 0; k < 10; ++k) Check_Top[k] = Check_Shoes[k] = Check_Glass[k] = 0;
+    launchGame();
+}
+
+void GameHarness::prepareGame() {
+    if (m_servicesUp && screenSize.width > 0.f) return;
+    startServices();
+    Game_Application::adaptScreen(eng::Director::get().getFrameSize());
+    CommanBridge::SetFloatUserDefault("AdScaleRatio", 1.f);
+    Game_Application::writeFirstLaunchDefaults();
+    Game_Application::applyStoredSettings();
+    eng::Platform::get().onShareEnded = [] { CommanBridge::shareDone(); };
+    fillSkeletonCache();
+}
+
+void GameHarness::openScene(const std::shared_ptr<eng::Scene>& s) {
+    prepareGame();
+    ASSERT_TRUE(s != nullptr);
+    eng::Director& director = eng::Director::get();
+    if (!director.getRunningScene()) {
+        director.runWithScene(s);
+    } else {
+        director.replaceScene(s);
+        frames(1);
+    }
+}
+
+eng::Node* GameHarness::openPhaseScene(int n) {
+    prepareGame();
+    CommanBridge::SetPhaseProgress(n, 1);
+    Which_Phase = n;
+    std::shared_ptr<eng::Scene> s = createPhaseScene(n);
+    if (!s) {
+        ADD_FAILURE() << "phase " << n << " is not built into the game";
+        return nullptr;
+    }
+    openScene(s);
+    return mainLayer();
+}
+
+// --- time --------------------------------------------------------------------
+
+void GameHarness::step(float seconds) {
+    m_host->step(seconds);
+}
+
+void GameHarness::frames(int n) {
+    for (int i = 0; i < n; ++i) m_host->frame();
+}
+
+bool GameHarness::stepUntil(const std::function<bool()>& done, float maxSeconds) {
+    const int limit = int(maxSeconds * 60.f + 0.5f);
+    for (int i = 0; i < limit; ++i) {
+        if (done()) return true;
+        m_host->frame();
+    }
+    return done();
+}
+
+double GameHarness::now() const {
+    return m_host ? m_host->time() : 0.0;
+}
+
+// --- input -------------------------------------------------------------------
+
+void GameHarness::down(eng::Vec2 p) {
+    m_host->touchDown(p);
+    m_host->frame();
+}
+
+void GameHarness::move(eng::Vec2 p) {
+    m_host->touchMove(p);
+    m_host->frame();
+}
+
+void GameHarness::up(eng::Vec2 p) {
+    m_host->touchUp(p);
+    m_host->frame();
+}
+
+void GameHarness::tap(eng::Vec2 p) {
+    m_host->tap(p);
+}
+
+void GameHarness::drag(eng::Vec2 from, eng::Vec2 to, float seconds) {
+    m_host->drag(from, to, seconds);
+}
+
+void GameHarness::dragPath(const std::vector<eng::Vec2>& points, float secondsPerLeg) {
+    if (points.empty()) return;
+    m_host->touchDown(points.front());
+    m_host->frame();
+    const int perLeg = std::max(1, int(secondsPerLeg * 60.f + 0.5f));
+    for (size_t leg = 1; leg < points.size(); ++leg) {
+        const eng::Vec2 a = points[leg - 1], b = points[leg];
+        for (int i = 1; i <= perLeg; ++i) {
+            m_host->touchMove(a + (b - a) * (float(i) / float(perLeg)));
+            m_host->frame();
+        }
+    }
+    m_host->touchUp(points.back());
+    m_host->frame();
+}
+
+void GameHarness::backKey() {
+    m_host->backKey();
+}
+void GameHarness::enterBackground() {
+    m_host->enterBackground();
+}
+void GameHarness::enterForeground() {
+    m_host->enterForeground();
+}
+
+// --- the running scene -----------------------------------------------------------
+
+eng::Scene* GameHarness::scene() const {
+    return eng::Director::exists() ? eng::Director::get().getRunningScene() : nullptr;
+}
+
+eng::Node* GameHarness::mainLayer() const {
+    eng::Scene* s = scene();
+    return s ? s->getMainLayer() : nullptr;
+}
+
+std::string GameHarness::sceneName() const {
+    eng::Node* l = mainLayer();
+    return l ? l->typeName() : std::string();
+}
+
+std::vector<eng::Node*> GameHarness::findAll(const std::function<bool(eng::Node*)>& pred) const {
+    std::vector<eng::Node*> out;
+    std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+        if (pred(n)) out.push_back(n);
+        for (const auto& c : n->getChildren()) walk(c.get());
+    };
+    if (eng::Scene* s = scene()) walk(s);
+    return out;
+}
+
+std::vector<eng::Node*> GameHarness::findAllTexture(const std::string& file) const {
+    return findAll([&](eng::Node* n) {
+        const std::string t = n->textureName();
+        if (t == file) return true;
+        // Photos are drawn from full paths.
+        return t.size() > file.size() && t.compare(t.size() - file.size(), file.size(), file) == 0 &&
+               t[t.size() - file.size() - 1] == '/';
+    });
+}
+
+eng::Node* GameHarness::findTexture(const std::string& file) const {
+    auto all = findAllTexture(file);
+    return all.empty() ? nullptr : all.front();
+}
+
+eng::Node* GameHarness::findType(const std::string& typeName) const {
+    auto all = findAll([&](eng::Node* n) { return typeName == n->typeName(); });
+    return all.empty() ? nullptr : all.front();
+}
+
+eng::Rect GameHarness::sceneBox(const eng::Node* node) {
+    if (!node) return {};
+    const eng::Node* parent = node->getParent();
+    return parent ? parent->getNodeToWorldTransform().applyRect(node->getBoundingBox())
+                  : node->getBoundingBox();
+}
+
+eng::Vec2 GameHarness::center(const eng::Node* node) {
+    const eng::Rect r = sceneBox(node);
+    return {r.getMidX(), r.getMidY()};
+}
+
+void GameHarness::tapNode(const eng::Node* node) {
+    if (!node) {
+        ADD_FAILURE() << "tapNode: no node";
+        return;
+    }
+    tap(center(node));
+}
+
+bool GameHarness::isShown(const eng::Node* node) {
+    if (!node || PhaseScene::isParked(node)) return false;
+    for (const eng::Node* n = node; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+// --- what the game did -------------------------------------------------------------
+
+std::vector<std::string> GameHarness::takeSounds() {
+    return eng::AudioEngine::get().takePlayed();
+}
+std::vector<std::string> GameHarness::takeCalls() {
+    return eng::Platform::get().takeCalls();
+}
+std::vector<std::string> GameHarness::takeAdCalls() {
+    return AdService::get().takeCalls();
+}
+
+bool GameHarness::logged(const std::string& part) const {
+    for (const auto& l : m_log)
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+template <> bool GameHarness::setting<bool>(const std::string& key) const {
+    return eng::Settings::get().getBool(key);
+}
+template <> int GameHarness::setting<int>(const std::string& key) const {
+    return eng::Settings::get().getInt(key);
+}
+template <> float GameHarness::setting<float>(const std::string& key) const {
+    return eng::Settings::get().getFloat(key);
+}
+template <> std::string GameHarness::setting<std::string>(const std::string& key) const {
+    return eng::Settings::get().getString(key);
+}
+
+bool GameHarness::hasSetting(const std::string& key) const {
+    return eng::Settings::get().raw(key).has_value();
+}
+void GameHarness::setSettingInt(const std::string& key, int v) {
+    CommanBridge::SetIntUserDefault(key, v);
+}
+void GameHarness::setSettingBool(const std::string& key, bool v) {
+    CommanBridge::SetBoolUserDefault(key, v);
+}
+void GameHarness::setSettingFloat(const std::string& key, float v) {
+    CommanBridge::SetFloatUserDefault(key, v);
+}
+
+std::string GameHarness::dataDir() const {
+    return eng::Files::get().writablePath();
+}
+
+// --- the program itself ---------------------------------------------------------------
+
+std::vector<std::string> runAutomation(const std::vector<std::string>& commands, const std::string& dataDir,
+                                       unsigned seed) {
+    std::vector<std::string> answers;
+    const std::string input = dataDir + "/automation-input.txt";
+    {
+        std::ofstream in(input);
+        for (const auto& c : commands) in << c << "\n";
+    }
+    int out[2];
+    if (::pipe(out) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return answers;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+
+    const std::string exe = SD_SCHOOLDAY_EXE, seedText = std::to_string(seed);
+    std::vector<std::string> args = {exe,     "--headless", "--automation", "--data-dir",
+                                     dataDir, "--seed",     seedText};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (rc != 0) {
+        ::close(out[0]);
+        ADD_FAILURE() << "cannot start " << exe << ": " << std::strerror(rc);
+        return answers;
+    }
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << exe << " ended with status " << status;
+
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        answers.push_back(text.substr(start, nl - start));
+    if (start < text.size()) answers.push_back(text.substr(start));
+    return answers;
+}
+
+} // namespace sdtest
