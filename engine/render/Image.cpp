@@ -58,7 +58,8 @@ uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(
 // line instead. Returns "" when the chunk structure is sound, else why not.
 std::string pngDamage(const uint8_t* p, size_t n) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (n < 8 || std::memcmp(p, kSignature, 8) != 0) return {}; // not a PNG: the decoder decides
+    if (n < 4 || std::memcmp(p, kSignature, 4) != 0) return {}; // not a PNG: the decoder decides
+    if (n < 8 || std::memcmp(p, kSignature, 8) != 0) return "damaged file signature";
     size_t at = 8;
     bool first = true;
     while (true) {

@@ -84,8 +84,7 @@ void captureScreen(const std::string& fileName, std::function<void(bool ok, cons
             if (!(frame.width >= 1.f && frame.height >= 1.f)) frame = director.getWinSize();
             Image shot(int(frame.width), int(frame.height), Color4B::BLACK);
             director.render(shot);
-            const bool ok = shot.savePng(path);
-            if (!ok) logWarning("captureScreen: could not write \"" + path + "\"");
+            const bool ok = shot.savePng(path); // logs why when it cannot
             scene->scheduleOnce(
                 [ok, path, done = std::move(done)](float) {
                     if (done) done(ok, path);

@@ -137,8 +137,6 @@ private:
     void linearFillFromX(int x, int y, eng::Color4B colour);
     void pushRun(const FillRange& range);
     bool popRun(FillRange& range);
-    void paintFillPixel(int x, int y, eng::Color4B colour);
-    void prefetchColumn(int x, int y) const;
     void stampBrush(eng::Vec2 s);
     // Bulk edits (build, fill, reset, overlay) write the texture's pixels directly.
     uint8_t* beginBulkWrite();

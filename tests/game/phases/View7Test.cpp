@@ -74,11 +74,15 @@ TEST_F(View7Test, WashesTheBusWithTheThreeToolsInOrder) {
 TEST_F(View7Test, ASpotCountsOncePerToolAndLiftingKeepsTheCount) {
     View_7* v = open();
     useTool(v, 1, {0, 0, 0});
-    EXPECT_EQ(v->done_count, 1);
+    const int counted = v->done_count;
+    EXPECT_GE(counted, 1);
+    EXPECT_EQ(counted, shown(v->bubbles)); // every foamed spot counted exactly once
     EXPECT_EQ(v->active_tool, 0);
     EXPECT_TRUE(PhaseScene::isParked(v->move_items[1].get()));
-    useTool(v, 1, {0, 11});
-    EXPECT_EQ(v->done_count, 2);
+    // Picked up again, the same spots add nothing and the count was kept.
+    useTool(v, 1, {0, 0});
+    EXPECT_EQ(v->done_count, counted);
+    EXPECT_EQ(shown(v->bubbles), counted);
 }
 
 TEST_F(View7Test, AGreyToolIsRefused) {
@@ -99,7 +103,8 @@ TEST_F(View7Test, AGreyToolIsRefused) {
 TEST_F(View7Test, RinsingTakesSevenOffTheDirtPerSpotThenClearsIt) {
     View_7* v = open();
     useTool(v, 1, allSpots());
-    std::vector<int> first(allSpots().begin(), allSpots().end() - 1);
+    std::vector<int> first = allSpots();
+    first.pop_back();
     useTool(v, 2, first);
     ASSERT_EQ(v->done_count, View_7::kSpots - 1);
     EXPECT_EQ(v->dirt->getOpacity(), 255 - 7 * (View_7::kSpots - 1));

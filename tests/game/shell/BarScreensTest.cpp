@@ -56,7 +56,7 @@ TEST_F(BarScreens, SplashLoadsTheCharactersThenOpensTheTitle) {
 
 TEST_F(BarScreens, LoadingScreenTakesTheFullThreeSecondsToTheMap) {
     isReviewRunning = true;
-    openScene(Loading_Screen::createScene());
+    openScene(&Loading_Screen::createScene);
     EXPECT_FALSE(isReviewRunning);
     EXPECT_EQ(sceneName(), "Loading_Screen");
 

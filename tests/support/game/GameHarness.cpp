@@ -90,8 +90,9 @@ void GameHarness::prepareGame() {
     fillSkeletonCache();
 }
 
-void GameHarness::openScene(const std::shared_ptr<eng::Scene>& s) {
+void GameHarness::openScene(const std::function<std::shared_ptr<eng::Scene>()>& make) {
     prepareGame();
+    std::shared_ptr<eng::Scene> s = make ? make() : nullptr;
     ASSERT_TRUE(s != nullptr);
     eng::Director& director = eng::Director::get();
     if (!director.getRunningScene()) {
@@ -106,12 +107,11 @@ eng::Node* GameHarness::openPhaseScene(int n) {
     prepareGame();
     CommanBridge::SetPhaseProgress(n, 1);
     Which_Phase = n;
-    std::shared_ptr<eng::Scene> s = createPhaseScene(n);
-    if (!s) {
+    if (!hasPhase(n)) {
         ADD_FAILURE() << "phase " << n << " is not built into the game";
         return nullptr;
     }
-    openScene(s);
+    openScene([n] { return createPhaseScene(n); });
     return mainLayer();
 }
 

@@ -51,8 +51,10 @@ protected:
     // on the same data folder; process-wide variables start afresh.
     void relaunch();
     // Without the splash: size globals, first-launch defaults, stored switches,
-    // skeleton cache; then runs `scene` at once.
-    void openScene(const std::shared_ptr<eng::Scene>& scene);
+    // skeleton cache; then builds a scene with `make` and runs it at once.
+    // Takes the factory, not a scene, because a scene must be built after the
+    // services exist: openScene(&Loading_Screen::createScene).
+    void openScene(const std::function<std::shared_ptr<eng::Scene>()>& make);
     // Opens phase n from the table with its progress key set so it is open
     // (and Which_Phase = n). Fails the test when the phase is not built.
     eng::Node* openPhaseScene(int n);
