@@ -33,7 +33,8 @@ eng::Image roundedPicture(int w, int h, float radius, eng::Color4B c, float edge
             const float qy = std::max(std::fabs(py - h * 0.5f) - (h * 0.5f - radius), 0.f);
             const float d = std::sqrt(qx * qx + qy * qy) - radius;
             const float cover = std::clamp(0.5f - d / edge, 0.f, 1.f);
-            const uint8_t shade = uint8_t(std::clamp(200.f + 55.f * float(y) / float(h) - 30.f * (x % 7 == 0), 0.f, 255.f));
+            const uint8_t shade =
+                uint8_t(std::clamp(200.f + 55.f * float(y) / float(h) - 30.f * (x % 7 == 0), 0.f, 255.f));
             eng::Color4B s{uint8_t(c.r * shade / 255), uint8_t(c.g * shade / 255), uint8_t(c.b * shade / 255),
                            uint8_t(std::lround(cover * c.a))};
             img.setPixel(x, y, eng::Image::premultiply(s));
@@ -76,7 +77,8 @@ struct Frame {
 Frame makeFrame() {
     Frame f;
     f.textures.push_back(eng::Texture::fromImage(background(), "bg"));
-    f.textures.push_back(eng::Texture::fromImage(roundedPicture(900, 560, 40.f, {250, 240, 210, 255}), "popup"));
+    f.textures.push_back(
+        eng::Texture::fromImage(roundedPicture(900, 560, 40.f, {250, 240, 210, 255}), "popup"));
     f.textures.push_back(eng::Texture::fromImage(roundedPicture(120, 120, 60.f, {240, 80, 60, 255}), "ball"));
     f.textures.push_back(eng::Texture::fromImage(roundedPicture(120, 120, 24.f, {60, 160, 240, 255}), "box"));
     f.textures.push_back(eng::Texture::fromImage(particlePicture(), "spark"));
@@ -84,10 +86,13 @@ Frame makeFrame() {
     auto uni = [&rng](float lo, float hi) { return lo + (hi - lo) * float(rng() % 100000u) / 100000.f; };
     f.quads.push_back({1, 568.f, 320.f, 1.f, 0.f, false});
     for (int i = 0; i < 40; ++i)
-        f.quads.push_back({2 + i % 2, std::round(uni(60.f, 1076.f)), std::round(uni(60.f, 580.f)), 1.f, 0.f, false});
+        f.quads.push_back(
+            {2 + i % 2, std::round(uni(60.f, 1076.f)), std::round(uni(60.f, 580.f)), 1.f, 0.f, false});
     for (int i = 0; i < 20; ++i)
-        f.quads.push_back({2 + i % 2, uni(60.f, 1076.f), uni(60.f, 580.f), uni(0.7f, 1.3f), uni(0.f, 360.f), false});
-    for (int i = 0; i < 200; ++i) f.quads.push_back({4, uni(8.f, 1128.f), uni(8.f, 632.f), 1.f, uni(0.f, 360.f), true});
+        f.quads.push_back(
+            {2 + i % 2, uni(60.f, 1076.f), uni(60.f, 580.f), uni(0.7f, 1.3f), uni(0.f, 360.f), false});
+    for (int i = 0; i < 200; ++i)
+        f.quads.push_back({4, uni(8.f, 1128.f), uni(8.f, 632.f), 1.f, uni(0.f, 360.f), true});
     return f;
 }
 
@@ -149,8 +154,8 @@ double pixmanFrame() {
     std::vector<pixman_image_t*> images;
     for (const auto& t : f.textures) {
         bits.push_back(toPixman(t->image()));
-        images.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, t->width(), t->height(), bits.back().data(),
-                                                  t->width() * 4));
+        images.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, t->width(), t->height(),
+                                                  bits.back().data(), t->width() * 4));
     }
     std::vector<uint32_t> target(size_t(kW) * kH);
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, target.data(), kW * 4);

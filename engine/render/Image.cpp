@@ -51,7 +51,9 @@ uint32_t crc32(const uint8_t* p, size_t n) {
     return c ^ 0xffffffffu;
 }
 
-uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // The decoder prints its own complaints about damaged files to stderr; a
 // damaged or cut-short PNG is caught here first so the log gets one clear
@@ -104,8 +106,8 @@ Image fromSurface(SDL_Surface* loaded, const std::string& name) {
     if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
     const auto* src = static_cast<const uint8_t*>(rgba->pixels);
     for (int y = 0; y < rgba->h; ++y)
-        px::premultiplyRow(img.data() + size_t(y) * size_t(img.width()) * 4, src + size_t(y) * size_t(rgba->pitch),
-                           rgba->w);
+        px::premultiplyRow(img.data() + size_t(y) * size_t(img.width()) * 4,
+                           src + size_t(y) * size_t(rgba->pitch), rgba->w);
     if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
     return img;
 }
@@ -115,7 +117,8 @@ Image fromSurface(SDL_Surface* loaded, const std::string& name) {
 Image::Image(int width, int height, Color4B fill) {
     if (width <= 0 || height <= 0) return;
     if (!sizeAllowed(width, height)) {
-        logError("image of " + std::to_string(width) + " x " + std::to_string(height) + " refused: too large");
+        logError("image of " + std::to_string(width) + " x " + std::to_string(height) +
+                 " refused: too large");
         return;
     }
     m_width = width;
@@ -146,7 +149,8 @@ void Image::fill(Color4B c) {
     // One row by hand, the rest copied from it.
     const size_t row = size_t(m_width) * 4;
     for (size_t i = 0; i < row; i += 4) px::store(m_pixels.data() + i, v);
-    for (size_t off = row; off < m_pixels.size(); off += row) std::memcpy(m_pixels.data() + off, m_pixels.data(), row);
+    for (size_t off = row; off < m_pixels.size(); off += row)
+        std::memcpy(m_pixels.data() + off, m_pixels.data(), row);
 }
 
 Image Image::loadFile(const std::string& path) {

@@ -16,7 +16,9 @@ MutableTexture::MutableTexture(const Image& initial)
     }
 }
 
-Color4B MutableTexture::getPixel(int x, int y) const { return m_pixels.pixel(x, y); }
+Color4B MutableTexture::getPixel(int x, int y) const {
+    return m_pixels.pixel(x, y);
+}
 
 void MutableTexture::setPixel(int x, int y, Color4B straight) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
@@ -32,7 +34,8 @@ void MutableTexture::apply() {
     Image& shown = m_texture->mutableImage(); // bumps the version
     const size_t rowBytes = size_t(width()) * 4;
     for (int y = y0; y <= y1; ++y)
-        px::premultiplyRow(shown.data() + size_t(y) * rowBytes, m_pixels.data() + size_t(y) * rowBytes, width());
+        px::premultiplyRow(shown.data() + size_t(y) * rowBytes, m_pixels.data() + size_t(y) * rowBytes,
+                           width());
 }
 
 } // namespace eng

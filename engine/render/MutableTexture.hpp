@@ -35,7 +35,7 @@ private:
         m_dirtyY1 = std::max(m_dirtyY1, y1);
     }
 
-    Image m_pixels;   // straight alpha
+    Image m_pixels; // straight alpha
     Texture::Ptr m_texture;
     // Rows changed since the last apply() (inclusive; empty when y0 > y1), so
     // a brush stroke uploads only what it touched.

@@ -18,14 +18,19 @@ inline uint32_t load(const uint8_t* p) {
     std::memcpy(&v, p, 4);
     return v;
 }
-inline void store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-inline uint32_t pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
+inline void store(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+inline uint32_t pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    return r | g << 8 | b << 16 | a << 24;
+}
 
 inline uint32_t premultiply(uint32_t straight) {
     uint32_t a = straight >> 24;
     if (a == 255) return straight;
     if (a == 0) return 0;
-    return pack(mul255(straight & 0xff, a), mul255(straight >> 8 & 0xff, a), mul255(straight >> 16 & 0xff, a), a);
+    return pack(mul255(straight & 0xff, a), mul255(straight >> 8 & 0xff, a), mul255(straight >> 16 & 0xff, a),
+                a);
 }
 
 inline uint32_t unpremultiply(uint32_t pm) {

@@ -22,7 +22,8 @@ namespace {
 inline uint32_t over1(uint32_t s, uint32_t d) {
     const uint32_t ia = 255 - (s >> 24);
     uint32_t out = 0;
-    for (int sh = 0; sh < 32; sh += 8) out |= std::min((s >> sh & 0xff) + px::mul255(d >> sh & 0xff, ia), 255u) << sh;
+    for (int sh = 0; sh < 32; sh += 8)
+        out |= std::min((s >> sh & 0xff) + px::mul255(d >> sh & 0xff, ia), 255u) << sh;
     return out;
 }
 
@@ -34,16 +35,26 @@ inline uint32_t add1(uint32_t s, uint32_t d) {
 
 inline uint32_t factor(BlendFactor f, uint32_t s, uint32_t d, int sh) {
     switch (f) {
-    case BlendFactor::Zero: return 0;
-    case BlendFactor::One: return 255;
-    case BlendFactor::SrcColor: return s >> sh & 0xff;
-    case BlendFactor::OneMinusSrcColor: return 255 - (s >> sh & 0xff);
-    case BlendFactor::SrcAlpha: return s >> 24;
-    case BlendFactor::OneMinusSrcAlpha: return 255 - (s >> 24);
-    case BlendFactor::DstColor: return d >> sh & 0xff;
-    case BlendFactor::OneMinusDstColor: return 255 - (d >> sh & 0xff);
-    case BlendFactor::DstAlpha: return d >> 24;
-    case BlendFactor::OneMinusDstAlpha: return 255 - (d >> 24);
+    case BlendFactor::Zero:
+        return 0;
+    case BlendFactor::One:
+        return 255;
+    case BlendFactor::SrcColor:
+        return s >> sh & 0xff;
+    case BlendFactor::OneMinusSrcColor:
+        return 255 - (s >> sh & 0xff);
+    case BlendFactor::SrcAlpha:
+        return s >> 24;
+    case BlendFactor::OneMinusSrcAlpha:
+        return 255 - (s >> 24);
+    case BlendFactor::DstColor:
+        return d >> sh & 0xff;
+    case BlendFactor::OneMinusDstColor:
+        return 255 - (d >> sh & 0xff);
+    case BlendFactor::DstAlpha:
+        return d >> 24;
+    case BlendFactor::OneMinusDstAlpha:
+        return 255 - (d >> 24);
     }
     return 0;
 }
@@ -51,14 +62,16 @@ inline uint32_t factor(BlendFactor f, uint32_t s, uint32_t d, int sh) {
 inline uint32_t generic1(uint32_t s, uint32_t d, BlendFactor fs, BlendFactor fd) {
     uint32_t out = 0;
     for (int sh = 0; sh < 32; sh += 8) {
-        const uint32_t v =
-            px::mul255(s >> sh & 0xff, factor(fs, s, d, sh)) + px::mul255(d >> sh & 0xff, factor(fd, s, d, sh));
+        const uint32_t v = px::mul255(s >> sh & 0xff, factor(fs, s, d, sh)) +
+                           px::mul255(d >> sh & 0xff, factor(fd, s, d, sh));
         out |= std::min(v, 255u) << sh;
     }
     return out;
 }
 
-inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline int clampi(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // Mix of two premultiplied pixels, `w` = 0..255 the weight of q (out of 256).
 inline uint32_t lerp(uint32_t p, uint32_t q, uint32_t w) {
@@ -74,12 +87,18 @@ void spanPlain(uint8_t* dst, const uint8_t* src, int n, const Blender& b) {
         if (b.modulate) s = modulate(s, b);
         uint8_t* d = dst + 4 * i;
         switch (b.mode) {
-        case Mode::Copy: px::store(d, s); break;
+        case Mode::Copy:
+            px::store(d, s);
+            break;
         case Mode::Over:
             if (s) px::store(d, over1(s, px::load(d)));
             break;
-        case Mode::Add: px::store(d, add1(s, px::load(d))); break;
-        case Mode::Generic: px::store(d, generic1(s, px::load(d), b.fs, b.fd)); break;
+        case Mode::Add:
+            px::store(d, add1(s, px::load(d)));
+            break;
+        case Mode::Generic:
+            px::store(d, generic1(s, px::load(d), b.fs, b.fd));
+            break;
         }
     }
 }
@@ -88,10 +107,18 @@ void constPlain(uint8_t* dst, uint32_t s, int n, const Blender& b) {
     for (int i = 0; i < n; ++i) {
         uint8_t* d = dst + 4 * i;
         switch (b.mode) {
-        case Mode::Copy: px::store(d, s); break;
-        case Mode::Over: px::store(d, over1(s, px::load(d))); break;
-        case Mode::Add: px::store(d, add1(s, px::load(d))); break;
-        case Mode::Generic: px::store(d, generic1(s, px::load(d), b.fs, b.fd)); break;
+        case Mode::Copy:
+            px::store(d, s);
+            break;
+        case Mode::Over:
+            px::store(d, over1(s, px::load(d)));
+            break;
+        case Mode::Add:
+            px::store(d, add1(s, px::load(d)));
+            break;
+        case Mode::Generic:
+            px::store(d, generic1(s, px::load(d), b.fs, b.fd));
+            break;
         }
     }
 }
@@ -113,14 +140,17 @@ inline __m128i modulate4(__m128i s, __m128i m16) {
 }
 
 inline __m128i inverseAlpha(__m128i wide) {
-    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i a =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
     return _mm_sub_epi16(_mm_set1_epi16(255), a);
 }
 
 inline __m128i over4(__m128i s, __m128i d) {
     const __m128i z = _mm_setzero_si128();
-    const __m128i dlo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), inverseAlpha(_mm_unpacklo_epi8(s, z))));
-    const __m128i dhi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, z), inverseAlpha(_mm_unpackhi_epi8(s, z))));
+    const __m128i dlo =
+        div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), inverseAlpha(_mm_unpacklo_epi8(s, z))));
+    const __m128i dhi =
+        div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, z), inverseAlpha(_mm_unpackhi_epi8(s, z))));
     return _mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi));
 }
 
@@ -131,13 +161,17 @@ inline __m128i overConst4(__m128i s, __m128i ia16, __m128i d) {
     return _mm_adds_epu8(s, _mm_packus_epi16(dlo, dhi));
 }
 
-inline __m128i load4(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void store4(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i load4(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void store4(uint8_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
 
 // Returns how many leading pixels it handled (a multiple of four).
 int spanSse2(uint8_t* dst, const uint8_t* src, int n, const Blender& b) {
-    const __m128i m16 = _mm_setr_epi16(short(b.m[0]), short(b.m[1]), short(b.m[2]), short(b.m[3]), short(b.m[0]),
-                                       short(b.m[1]), short(b.m[2]), short(b.m[3]));
+    const __m128i m16 = _mm_setr_epi16(short(b.m[0]), short(b.m[1]), short(b.m[2]), short(b.m[3]),
+                                       short(b.m[0]), short(b.m[1]), short(b.m[2]), short(b.m[3]));
     const __m128i amask = _mm_set1_epi32(int(0xff000000u));
     const __m128i z = _mm_setzero_si128();
     int i = 0;
@@ -164,7 +198,8 @@ int spanSse2(uint8_t* dst, const uint8_t* src, int n, const Blender& b) {
             store4(dst + 4 * i, _mm_adds_epu8(s, load4(dst + 4 * i)));
         }
         break;
-    case Mode::Generic: break;
+    case Mode::Generic:
+        break;
     }
     return i;
 }
@@ -184,7 +219,8 @@ int constSse2(uint8_t* dst, uint32_t s, int n, const Blender& b) {
     case Mode::Add:
         for (; i + 4 <= n; i += 4) store4(dst + 4 * i, _mm_adds_epu8(s4, load4(dst + 4 * i)));
         break;
-    case Mode::Generic: break;
+    case Mode::Generic:
+        break;
     }
     return i;
 }
@@ -203,8 +239,8 @@ SD_AVX2 inline __m256i div255x8(__m256i prod) {
 }
 
 SD_AVX2 inline __m256i inverseAlpha8(__m256i wide) {
-    const __m256i a =
-        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(wide, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(wide, _MM_SHUFFLE(3, 3, 3, 3)),
+                                             _MM_SHUFFLE(3, 3, 3, 3));
     return _mm256_sub_epi16(_mm256_set1_epi16(255), a);
 }
 
@@ -224,14 +260,18 @@ SD_AVX2 inline __m256i over8(__m256i s, __m256i d) {
     return _mm256_adds_epu8(s, _mm256_packus_epi16(dlo, dhi));
 }
 
-SD_AVX2 inline __m256i load8(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-SD_AVX2 inline void store8(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+SD_AVX2 inline __m256i load8(const uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+SD_AVX2 inline void store8(uint8_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
 
 SD_AVX2 int spanAvx2(uint8_t* dst, const uint8_t* src, int n, const Blender& b) {
-    const __m256i m16 = _mm256_setr_epi16(
-        short(b.m[0]), short(b.m[1]), short(b.m[2]), short(b.m[3]), short(b.m[0]), short(b.m[1]), short(b.m[2]),
-        short(b.m[3]), short(b.m[0]), short(b.m[1]), short(b.m[2]), short(b.m[3]), short(b.m[0]), short(b.m[1]),
-        short(b.m[2]), short(b.m[3]));
+    const __m256i m16 = _mm256_setr_epi16(short(b.m[0]), short(b.m[1]), short(b.m[2]), short(b.m[3]),
+                                          short(b.m[0]), short(b.m[1]), short(b.m[2]), short(b.m[3]),
+                                          short(b.m[0]), short(b.m[1]), short(b.m[2]), short(b.m[3]),
+                                          short(b.m[0]), short(b.m[1]), short(b.m[2]), short(b.m[3]));
     const __m256i amask = _mm256_set1_epi32(int(0xff000000u));
     const __m256i z = _mm256_setzero_si256();
     int i = 0;
@@ -256,7 +296,8 @@ SD_AVX2 int spanAvx2(uint8_t* dst, const uint8_t* src, int n, const Blender& b) 
             store8(dst + 4 * i, _mm256_adds_epu8(s, load8(dst + 4 * i)));
         }
         break;
-    case Mode::Generic: break;
+    case Mode::Generic:
+        break;
     }
     return i;
 }
@@ -282,7 +323,8 @@ SD_AVX2 int constAvx2(uint8_t* dst, uint32_t s, int n, const Blender& b) {
     case Mode::Add:
         for (; i + 8 <= n; i += 8) store8(dst + 4 * i, _mm256_adds_epu8(s8, load8(dst + 4 * i)));
         break;
-    case Mode::Generic: break;
+    case Mode::Generic:
+        break;
     }
     return i;
 }
@@ -297,7 +339,8 @@ SD_AVX2 inline __m256i mix8(__m256i a, __m256i b, __m256i w) {
 // Eight bilinear samples per step: texel indices in vector lanes, the four
 // neighbours gathered, weights spread to the 16-bit channel lanes. The same
 // arithmetic as lerp() above, so results match the plain path exactly.
-SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv, const Source& s) {
+SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv,
+                          const Source& s) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(du), lane));
     __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(dv), lane));
@@ -308,10 +351,10 @@ SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du
     const __m256i one = _mm256_set1_epi32(1), m255 = _mm256_set1_epi32(0xff);
     const __m256i z = _mm256_setzero_si256();
     // Pixels 0, 1 | 4, 5 sit in the low unpack, 2, 3 | 6, 7 in the high one.
-    const __m256i spreadLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0, -1, 0, -1, 0,
-                                              -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
-    const __m256i spreadHi = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8, -1, 8,
-                                              -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+    const __m256i spreadLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0, -1,
+                                              0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+    const __m256i spreadHi = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8,
+                                              -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
     const int* base = reinterpret_cast<const int*>(s.pixels);
     for (int i = 0; i < n; i += 8) {
         const __m256i x = _mm256_srai_epi32(U, 16), y = _mm256_srai_epi32(V, 16);
@@ -320,8 +363,8 @@ SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du
         const __m256i xa = _mm256_min_epi32(_mm256_max_epi32(x, cx0), cx1);
         const __m256i xb = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(x, one), cx0), cx1);
         const __m256i ra = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(y, cy0), cy1), stride);
-        const __m256i rb =
-            _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y, one), cy0), cy1), stride);
+        const __m256i rb = _mm256_mullo_epi32(
+            _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y, one), cy0), cy1), stride);
         const __m256i tl = _mm256_i32gather_epi32(base, _mm256_add_epi32(ra, xa), 4);
         const __m256i tr = _mm256_i32gather_epi32(base, _mm256_add_epi32(ra, xb), 4);
         const __m256i bl = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xa), 4);
@@ -339,7 +382,8 @@ SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du
     }
 }
 
-SD_AVX2 void nearestAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv, const Source& s) {
+SD_AVX2 void nearestAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv,
+                         const Source& s) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(du), lane));
     __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(dv), lane));
@@ -351,7 +395,8 @@ SD_AVX2 void nearestAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du,
     for (int i = 0; i < n; i += 8) {
         const __m256i x = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, 16), cx0), cx1);
         const __m256i y = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 16), cy0), cy1);
-        const __m256i texels = _mm256_i32gather_epi32(base, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x), 4);
+        const __m256i texels =
+            _mm256_i32gather_epi32(base, _mm256_add_epi32(_mm256_mullo_epi32(y, stride), x), 4);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), texels);
         U = _mm256_add_epi32(U, dU);
         V = _mm256_add_epi32(V, dV);
@@ -376,8 +421,12 @@ Level& currentLevel() {
     return level;
 }
 
-[[maybe_unused]] bool hasAvx2() { return currentLevel() == Level::Avx2; }
-[[maybe_unused]] bool hasSse2() { return currentLevel() >= Level::Sse2; }
+[[maybe_unused]] bool hasAvx2() {
+    return currentLevel() == Level::Avx2;
+}
+[[maybe_unused]] bool hasSse2() {
+    return currentLevel() >= Level::Sse2;
+}
 
 } // namespace
 
@@ -386,15 +435,22 @@ Level bestLevel() {
     return best;
 }
 
-Level kernelLevel() { return currentLevel(); }
+Level kernelLevel() {
+    return currentLevel();
+}
 
-void setKernelLevel(Level level) { currentLevel() = std::min(level, bestLevel()); }
+void setKernelLevel(Level level) {
+    currentLevel() = std::min(level, bestLevel());
+}
 
 const char* levelName(Level level) {
     switch (level) {
-    case Level::Avx2: return "avx2";
-    case Level::Sse2: return "sse2";
-    case Level::Plain: return "plain";
+    case Level::Avx2:
+        return "avx2";
+    case Level::Sse2:
+        return "sse2";
+    case Level::Plain:
+        return "plain";
     }
     return "plain";
 }

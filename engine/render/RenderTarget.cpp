@@ -16,7 +16,9 @@ std::string outputPath(const std::string& fileName) {
     return Files::get().writablePath() + fileName;
 }
 
-uint8_t mulColor(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * b + 127) / 255); }
+uint8_t mulColor(uint8_t a, uint8_t b) {
+    return uint8_t((unsigned(a) * b + 127) / 255);
+}
 
 } // namespace
 
@@ -30,7 +32,9 @@ RenderTarget::RenderTarget(int width, int height)
     setAnchorPoint({0.5f, 0.5f});
 }
 
-void RenderTarget::clear(Color4B straight) { m_texture->mutableImage().fill(Image::premultiply(straight)); }
+void RenderTarget::clear(Color4B straight) {
+    m_texture->mutableImage().fill(Image::premultiply(straight));
+}
 
 void RenderTarget::drawNode(Node& node) {
     if (m_drawing) {
@@ -68,7 +72,8 @@ void captureScreen(const std::string& fileName, std::function<void(bool ok, cons
     const std::string path = fileName.empty() ? std::string() : outputPath(fileName);
     Scene* scene = Director::exists() ? Director::get().getRunningScene() : nullptr;
     if (path.empty() || !scene) {
-        logWarning("captureScreen \"" + fileName + "\": " + (path.empty() ? "no file name" : "no running scene"));
+        logWarning("captureScreen \"" + fileName +
+                   "\": " + (path.empty() ? "no file name" : "no running scene"));
         if (done) done(false, path);
         return;
     }

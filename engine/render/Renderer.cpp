@@ -110,8 +110,8 @@ struct Constraint {
 
 // Rows [y0, y1) that the box [s0, s1) x [t0, t1) of local space, mapped by
 // `m`, can touch (bounding box of its corners, inside `clip`).
-void rowRange(const Affine& m, double s0, double s1, double t0, double t1, const IntRect& clip, int& y0, int& y1,
-              int& x0, int& x1) {
+void rowRange(const Affine& m, double s0, double s1, double t0, double t1, const IntRect& clip, int& y0,
+              int& y1, int& x0, int& x1) {
     double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
     const double xs[2] = {s0, s1}, ys[2] = {t0, t1};
     for (double lx : xs)
@@ -128,20 +128,30 @@ void rowRange(const Affine& m, double s0, double s1, double t0, double t1, const
     x1 = lo(maxX + 1.0, clip.x0, clip.x1);
 }
 
-inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline int clampi(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // 16.16 fixed point, kept in 64 bits so that the step past the end of a
 // span cannot overflow under extreme scales.
-inline int64_t toFixed(double v) { return std::llround(std::clamp(v * 65536.0, -1e15, 1e15)); }
+inline int64_t toFixed(double v) {
+    return std::llround(std::clamp(v * 65536.0, -1e15, 1e15));
+}
 
-inline bool near(double v, double want, double eps) { return std::fabs(v - want) < eps; }
-inline double fracPart(double v) { return v - std::floor(v); }
+inline bool near(double v, double want, double eps) {
+    return std::fabs(v - want) < eps;
+}
+inline double fracPart(double v) {
+    return v - std::floor(v);
+}
 
 } // namespace
 
 Renderer::Renderer(Image& target) : m_target(target) {}
 
-void Renderer::clear(Color4B premultiplied) { m_target.fill(premultiplied); }
+void Renderer::clear(Color4B premultiplied) {
+    m_target.fill(premultiplied);
+}
 
 void Renderer::pushClip(const Rect& r) {
     Rect c = r;
@@ -178,12 +188,14 @@ IntRect clipRect(const Image& target, const std::vector<Rect>& clips) {
 
 } // namespace
 
-void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine& toTarget, const QuadStyle& style) {
+void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine& toTarget,
+                           const QuadStyle& style) {
     const Image& img = texture.image();
     if (img.empty() || m_target.empty()) return;
     // The part of `src` that lies on the texture (a bad atlas rect may stick out).
     const double u0 = std::max<double>(src.getMinX(), 0.0), u1 = std::min<double>(src.getMaxX(), img.width());
-    const double v0 = std::max<double>(src.getMinY(), 0.0), v1 = std::min<double>(src.getMaxY(), img.height());
+    const double v0 = std::max<double>(src.getMinY(), 0.0),
+                 v1 = std::min<double>(src.getMaxY(), img.height());
     if (!(u1 > u0 && v1 > v0)) return;
 
     Blender bl;
@@ -248,7 +260,8 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
             }
             for (int done = 0; done < n;) {
                 const int c = std::min(kChunk, n - done);
-                for (int i = 0; i < c; ++i) buf[i] = px::load(row + 4 * size_t(clampi(tx - done - i, s.cx0, s.cx1)));
+                for (int i = 0; i < c; ++i)
+                    buf[i] = px::load(row + 4 * size_t(clampi(tx - done - i, s.cx0, s.cx1)));
                 raster::blendSpan(dst + 4 * size_t(done), bufBytes, c, bl);
                 done += c;
             }

@@ -354,30 +354,21 @@ bool FFill::popRun(FillRange& range) {
     return rangeStack.popRange(range);
 }
 
+inline void FFill::paintFillPixel(int x, int y, Color4B colour) {
+    const Color4B c = eraserMode ? kErased : Color4B(colour.r, colour.g, colour.b, uint8_t(alphaMask[x][y]));
+    pixelColors[x][y] = c;
+    writeTexel(x, y, c);
+    visited[x][y] = 1;
+}
+
 void FFill::linearFillFromX(int x, int y, Color4B colour) {
-    // The hot loop of the fill. Stores through the byte pointer of the texture
-    // may alias anything, so what the walk reads of the canvas is held in locals.
-    const bool erase = eraserMode;
-    const Color4B seed = seedColor;
-    const int w = canvasWidth;
-    uint8_t* const row = m_texels + size_t(y) * size_t(w) * 4;
-    // Without the eraser a painted pixel has the fill colour, never the seed's,
-    // so the colour alone tells an unvisited pixel and one array less is read
-    // (columns lie 2600 bytes apart: every array read is a cache line).
-    const auto fillable = [&](int cx) {
-        return (!erase || !visited[cx][y]) && sameRgb(pixelColors[cx][y], seed);
-    };
-    const auto paint = [&](int cx) {
-        const Color4B c = erase ? kErased : Color4B(colour.r, colour.g, colour.b, uint8_t(alphaMask[cx][y]));
-        pixelColors[cx][y] = c;
-        std::memcpy(row + size_t(cx) * 4, &c, 4);
-        visited[cx][y] = 1;
-    };
-    paint(x);
+    paintFillPixel(x, y, colour);
     int xl = x;
-    while (xl > 0 && fillable(xl - 1)) paint(--xl);
+    while (xl > 0 && !visited[xl - 1][y] && checkPixel(pixelColors[xl - 1][y]))
+        paintFillPixel(--xl, y, colour);
     int xr = x;
-    while (xr + 1 < w && fillable(xr + 1)) paint(++xr);
+    while (xr + 1 < canvasWidth && !visited[xr + 1][y] && checkPixel(pixelColors[xr + 1][y]))
+        paintFillPixel(++xr, y, colour);
     pushRun({xl, xr, y});
 }
 
@@ -399,18 +390,14 @@ void FFill::fillFromPoint(Vec2 point, Color4B colour) {
     prepareFill();
     beginBulkWrite();
     linearFillFromX(x0, y0, colour);
-    const bool erase = eraserMode;
-    const Color4B seed = seedColor;
-    const int h = canvasHeight;
-    const auto fillable = [&](int x, int y) {
-        return (!erase || !visited[x][y]) && sameRgb(pixelColors[x][y], seed);
-    };
     FillRange run;
     while (popRun(run)) {
         const int y = run.y;
         for (int x = run.left; x <= run.right; ++x) {
-            if (y > 0 && fillable(x, y - 1)) linearFillFromX(x, y - 1, colour);
-            if (y + 1 < h && fillable(x, y + 1)) linearFillFromX(x, y + 1, colour);
+            if (y > 0 && !visited[x][y - 1] && checkPixel(pixelColors[x][y - 1]))
+                linearFillFromX(x, y - 1, colour);
+            if (y + 1 < canvasHeight && !visited[x][y + 1] && checkPixel(pixelColors[x][y + 1]))
+                linearFillFromX(x, y + 1, colour);
         }
     }
     if (m_spilled) {

@@ -135,6 +135,7 @@ private:
     void prepareFill();
     bool checkPixel(eng::Color4B c) const;
     void linearFillFromX(int x, int y, eng::Color4B colour);
+    void paintFillPixel(int x, int y, eng::Color4B colour);
     void pushRun(const FillRange& range);
     bool popRun(FillRange& range);
     void stampBrush(eng::Vec2 s);

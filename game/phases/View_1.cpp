@@ -420,11 +420,11 @@ void View_1::pupilsComeIn() {
         pupils[n]->runAction(act::seq(act::delay(0.25f), act::moveTo(0.75f, designPoint(kSeat[n]))));
     step = 6;
 
-    // Each routine replaces an earlier schedule of itself.
-    scheduleIdle(1, pupils[1], 7.f, 1.f);
-    scheduleIdle(2, pupils[2], 6.f, 1.f);
-    scheduleIdle(3, pupils[3], 5.f, 1.f);
-    scheduleIdle(4, pupils[4], 8.f, 1.f);
+    // Each routine replaces an earlier schedule of itself. The first runs as
+    // the walk ends, so it leaves the walk alone: stopping it would strand the
+    // pupils a few points short of their seats.
+    const float every[kPupils + 1] = {0.f, 7.f, 6.f, 5.f, 8.f};
+    for (int n = 1; n <= kPupils; ++n) scheduleIdle(n, pupils[n], every[n], 1.f, /*stopActions=*/false);
 
     completePhase({.celebrationDelay = 1.5f, .panelDelay = 1.25f, .progressKey = 2, .gate = 1.5f});
 }

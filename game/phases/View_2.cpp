@@ -332,11 +332,16 @@ void View_2::capturePhoto() {
     target->clear(eng::Color4B::TRANSPARENT);
 
     // The layer drawn shifted so that the canvas rectangle lands on the target.
+    // The sparkle of the picked object may still be falling over the canvas
+    // when a quick child closes it: it belongs to the screen, not the picture.
     closeButton->setVisible(false);
+    const bool hintsShown = hint_layer->isVisible();
+    hint_layer->setVisible(false);
     const Vec2 home = getPosition();
     setPosition(-kPhotoLeft, -kPhotoBottom);
     target->drawNode(*this);
     setPosition(home);
+    hint_layer->setVisible(hintsShown);
     closeButton->setVisible(true);
 
     // A failed save has logged why; the phase goes on without that photo.

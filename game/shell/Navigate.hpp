@@ -23,6 +23,8 @@ constexpr int kPhaseCount = 12;
 // Replaces (or, with nullptr, removes) the factory of phase 1..12.
 void registerPhase(int phase, SceneFactory factory);
 bool hasPhase(int phase);
+// The factory in the table (empty when the phase is not in it).
+SceneFactory registeredPhase(int phase);
 // A new scene of the phase, or nullptr when the phase is not in the table.
 std::shared_ptr<eng::Scene> createPhaseScene(int phase);
 

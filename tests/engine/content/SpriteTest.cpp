@@ -14,9 +14,9 @@ namespace {
 // A 4 x 2 picture with one letter per pixel, top row first:  A B C D
 //                                                             E F G H
 const std::map<char, Color4B> kLetters = {
-    {'A', {255, 0, 0, 255}},   {'B', {0, 255, 0, 255}},   {'C', {0, 0, 255, 255}},   {'D', {255, 255, 0, 255}},
-    {'E', {0, 255, 255, 255}}, {'F', {255, 0, 255, 255}}, {'G', {128, 64, 0, 255}},  {'H', {64, 0, 128, 255}},
-    {'.', {0, 0, 0, 0}},
+    {'A', {255, 0, 0, 255}},   {'B', {0, 255, 0, 255}},   {'C', {0, 0, 255, 255}},
+    {'D', {255, 255, 0, 255}}, {'E', {0, 255, 255, 255}}, {'F', {255, 0, 255, 255}},
+    {'G', {128, 64, 0, 255}},  {'H', {64, 0, 128, 255}},  {'.', {0, 0, 0, 0}},
 };
 
 class SpriteTest : public contenttest::ContentFixture {
@@ -56,28 +56,81 @@ struct PlacementCase {
 };
 
 const PlacementCase kPlacements[] = {
-    {"upright at (4, 4)", [](auto s) { return s; },
-     {"........", "........", "........", "..ABCD..", "..EFGH..", "........", "........", "........"}, true},
-    {"90 degrees clockwise", [](auto s) { s->setRotation(90); return s; },
-     {"........", "........", "...EA...", "...FB...", "...GC...", "...HD...", "........", "........"}, true},
-    {"180 degrees", [](auto s) { s->setRotation(180); return s; },
-     {"........", "........", "........", "..HGFE..", "..DCBA..", "........", "........", "........"}, true},
-    {"-90 degrees", [](auto s) { s->setRotation(-90); return s; },
-     {"........", "........", "...DH...", "...CG...", "...BF...", "...AE...", "........", "........"}, true},
-    {"flipped in x", [](auto s) { s->setFlippedX(true); return s; },
-     {"........", "........", "........", "..DCBA..", "..HGFE..", "........", "........", "........"}, true},
-    {"flipped in y", [](auto s) { s->setFlippedY(true); return s; },
-     {"........", "........", "........", "..EFGH..", "..ABCD..", "........", "........", "........"}, true},
-    {"negative scale mirrors", [](auto s) { s->setScaleX(-1); return s; },
-     {"........", "........", "........", "..DCBA..", "..HGFE..", "........", "........", "........"}, true},
-    {"scaled 2 x 1", [](auto s) { s->setScale(2, 1); return s; },
-     {"........", "........", "........", "AABBCCDD", "EEFFGGHH", "........", "........", "........"}, false},
-    {"scaled 1 x 2", [](auto s) { s->setScale(1, 2); return s; },
-     {"........", "........", "..ABCD..", "..ABCD..", "..EFGH..", "..EFGH..", "........", "........"}, false},
-    {"anchor (0, 0) at (1, 1)", [](auto s) { s->setAnchorPoint({0, 0}); s->setPosition(1, 1); return s; },
-     {"........", "........", "........", "........", "........", ".ABCD...", ".EFGH...", "........"}, true},
-    {"part of the texture", [](auto s) { s->setTextureRect(Rect(1, 0, 2, 2)); return s; },
-     {"........", "........", "........", "...BC...", "...FG...", "........", "........", "........"}, true},
+    {"upright at (4, 4)",
+     [](auto s) { return s; },
+     {"........", "........", "........", "..ABCD..", "..EFGH..", "........", "........", "........"},
+     true},
+    {"90 degrees clockwise",
+     [](auto s) {
+         s->setRotation(90);
+         return s;
+     },
+     {"........", "........", "...EA...", "...FB...", "...GC...", "...HD...", "........", "........"},
+     true},
+    {"180 degrees",
+     [](auto s) {
+         s->setRotation(180);
+         return s;
+     },
+     {"........", "........", "........", "..HGFE..", "..DCBA..", "........", "........", "........"},
+     true},
+    {"-90 degrees",
+     [](auto s) {
+         s->setRotation(-90);
+         return s;
+     },
+     {"........", "........", "...DH...", "...CG...", "...BF...", "...AE...", "........", "........"},
+     true},
+    {"flipped in x",
+     [](auto s) {
+         s->setFlippedX(true);
+         return s;
+     },
+     {"........", "........", "........", "..DCBA..", "..HGFE..", "........", "........", "........"},
+     true},
+    {"flipped in y",
+     [](auto s) {
+         s->setFlippedY(true);
+         return s;
+     },
+     {"........", "........", "........", "..EFGH..", "..ABCD..", "........", "........", "........"},
+     true},
+    {"negative scale mirrors",
+     [](auto s) {
+         s->setScaleX(-1);
+         return s;
+     },
+     {"........", "........", "........", "..DCBA..", "..HGFE..", "........", "........", "........"},
+     true},
+    {"scaled 2 x 1",
+     [](auto s) {
+         s->setScale(2, 1);
+         return s;
+     },
+     {"........", "........", "........", "AABBCCDD", "EEFFGGHH", "........", "........", "........"},
+     false},
+    {"scaled 1 x 2",
+     [](auto s) {
+         s->setScale(1, 2);
+         return s;
+     },
+     {"........", "........", "..ABCD..", "..ABCD..", "..EFGH..", "..EFGH..", "........", "........"},
+     false},
+    {"anchor (0, 0) at (1, 1)",
+     [](auto s) {
+         s->setAnchorPoint({0, 0});
+         s->setPosition(1, 1);
+         return s;
+     },
+     {"........", "........", "........", "........", "........", ".ABCD...", ".EFGH...", "........"},
+     true},
+    {"part of the texture",
+     [](auto s) {
+         s->setTextureRect(Rect(1, 0, 2, 2));
+         return s;
+     },
+     {"........", "........", "........", "...BC...", "...FG...", "........", "........", "........"},
+     true},
     {"rotated inside a stretched parent",
      [](auto s) {
          auto parent = Node::create();
@@ -88,7 +141,8 @@ const PlacementCase kPlacements[] = {
          parent->addChild(s);
          return parent;
      },
-     {"........", "........", "..EEAA..", "..FFBB..", "..GGCC..", "..HHDD..", "........", "........"}, false},
+     {"........", "........", "..EEAA..", "..FFBB..", "..GGCC..", "..HHDD..", "........", "........"},
+     false},
 };
 
 TEST_F(SpriteTest, PlacementsLandOnTheExpectedPixels) {

@@ -14,9 +14,10 @@ namespace {
 // file holds straight alpha, the image premultiplied.
 TEST(ImageTest, PngRoundTripKeepsAlpha) {
     sdtest::TempDir dir;
-    const Color4B straight[] = {{255, 0, 0, 255}, {10, 200, 30, 128}, {255, 255, 255, 1}, {0, 0, 0, 0},
-                                {90, 60, 30, 200}, {255, 128, 0, 64}};
-    Image img = rendertest::picture(6, 3, [&](int x, int y) { return Image::premultiply(straight[(x + y) % 6]); });
+    const Color4B straight[] = {{255, 0, 0, 255}, {10, 200, 30, 128}, {255, 255, 255, 1},
+                                {0, 0, 0, 0},     {90, 60, 30, 200},  {255, 128, 0, 64}};
+    Image img =
+        rendertest::picture(6, 3, [&](int x, int y) { return Image::premultiply(straight[(x + y) % 6]); });
     ASSERT_TRUE(img.savePng(dir / "round.png"));
     const Image back = Image::loadFile(dir / "round.png");
     ASSERT_EQ(back.width(), 6);

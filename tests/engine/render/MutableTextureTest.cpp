@@ -46,7 +46,9 @@ TEST(MutableTextureTest, KeepsStraightColoursAndShowsThemAfterApply) {
 }
 
 TEST(MutableTextureTest, StartsFromAPictureAndDrawsLikeAnyTexture) {
-    const Image start = rendertest::picture(2, 2, [](int x, int y) { return Image::premultiply({255, 0, 0, uint8_t(x || y ? 255 : 128)}); });
+    const Image start = rendertest::picture(2, 2, [](int x, int y) {
+        return Image::premultiply({255, 0, 0, uint8_t(x || y ? 255 : 128)});
+    });
     MutableTexture t(start);
     EXPECT_EQ(t.getPixel(0, 0), Color4B(255, 0, 0, 128));
     t.setPixel(1, 1, {0, 255, 0, 255});

@@ -1,7 +1,7 @@
+#include "engine/render/RenderTarget.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/platform/Files.hpp"
-#include "engine/render/RenderTarget.hpp"
 #include "engine/render/Renderer.hpp"
 
 #include "RenderTestUtil.hpp"
@@ -45,7 +45,7 @@ protected:
 TEST_F(RenderTargetTest, DrawsInAYUpSpaceAndReadsBackTopRowFirst) {
     auto rt = RenderTarget::create(4, 3);
     auto root = Node::create();
-    root->addChild(std::make_shared<Box>(0.f, 2.f, 4.f, 1.f, kRed));  // the top row, y up
+    root->addChild(std::make_shared<Box>(0.f, 2.f, 4.f, 1.f, kRed));   // the top row, y up
     root->addChild(std::make_shared<Box>(3.f, 0.f, 1.f, 1.f, kGreen)); // bottom-right pixel
     rt->drawNode(*root);
     const Image img = rt->readImage();
@@ -142,9 +142,7 @@ TEST_F(RenderTargetTest, CaptureScreenSavesOnTheNextFrameAndReportsOnALaterOne) 
     int calls = 0;
     bool ok = false;
     std::string path;
-    captureScreen("Saved_Image.png", [&](bool o, const std::string& p) {
-        ++calls, ok = o, path = p;
-    });
+    captureScreen("Saved_Image.png", [&](bool o, const std::string& p) { ++calls, ok = o, path = p; });
     EXPECT_EQ(calls, 0);
     frames(1);
     EXPECT_EQ(calls, 0);

@@ -26,7 +26,9 @@ template <class F> eng::Image picture(int w, int h, F paint) {
     return img;
 }
 
-inline eng::Texture::Ptr texture(eng::Image img) { return eng::Texture::fromImage(std::move(img), "test"); }
+inline eng::Texture::Ptr texture(eng::Image img) {
+    return eng::Texture::fromImage(std::move(img), "test");
+}
 
 // A deterministic premultiplied pixel with some transparency (rgb <= a).
 inline eng::Color4B noisePixel(uint32_t seed) {

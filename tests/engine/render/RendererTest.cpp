@@ -1,5 +1,5 @@
-#include "engine/render/RasterKernels.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/RasterKernels.hpp"
 
 #include "RenderTestUtil.hpp"
 
@@ -35,29 +35,84 @@ struct BlendCase {
 // rounded, the sum capped at 255), with the source first scaled by tint and
 // opacity (opacity 0.5 is 128/255).
 const BlendCase kBlendCases[] = {
-    {"over", {100, 50, 0, 128}, {200, 200, 200, 255}, BlendFunc::PREMULTIPLIED, 1.f, Color3B::WHITE,
+    {"over",
+     {100, 50, 0, 128},
+     {200, 200, 200, 255},
+     BlendFunc::PREMULTIPLIED,
+     1.f,
+     Color3B::WHITE,
      {200, 150, 100, 255}},
-    {"additive caps at 255", {100, 50, 0, 128}, {200, 220, 10, 255}, BlendFunc::ADDITIVE, 1.f, Color3B::WHITE,
+    {"additive caps at 255",
+     {100, 50, 0, 128},
+     {200, 220, 10, 255},
+     BlendFunc::ADDITIVE,
+     1.f,
+     Color3B::WHITE,
      {255, 255, 10, 255}},
-    {"eraser, solid brush", {0, 0, 0, 255}, {200, 100, 50, 255}, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha},
-     1.f, Color3B::WHITE, {0, 0, 0, 0}},
-    {"eraser, soft brush", {64, 64, 64, 64}, {200, 100, 50, 255},
-     {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}, 1.f, Color3B::WHITE, {150, 75, 37, 191}},
-    {"under (OneMinusDstAlpha, One)", {200, 100, 0, 255}, {40, 0, 0, 128},
-     {BlendFactor::OneMinusDstAlpha, BlendFactor::One}, 1.f, Color3B::WHITE, {140, 50, 0, 255}},
+    {"eraser, solid brush",
+     {0, 0, 0, 255},
+     {200, 100, 50, 255},
+     {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha},
+     1.f,
+     Color3B::WHITE,
+     {0, 0, 0, 0}},
+    {"eraser, soft brush",
+     {64, 64, 64, 64},
+     {200, 100, 50, 255},
+     {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha},
+     1.f,
+     Color3B::WHITE,
+     {150, 75, 37, 191}},
+    {"under (OneMinusDstAlpha, One)",
+     {200, 100, 0, 255},
+     {40, 0, 0, 128},
+     {BlendFactor::OneMinusDstAlpha, BlendFactor::One},
+     1.f,
+     Color3B::WHITE,
+     {140, 50, 0, 255}},
     {"copy", {10, 20, 30, 40}, {1, 2, 3, 4}, BlendFunc::DISABLE, 1.f, Color3B::WHITE, {10, 20, 30, 40}},
-    {"straight-alpha factors", {100, 50, 0, 128}, {0, 0, 0, 255},
-     {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha}, 1.f, Color3B::WHITE, {50, 25, 0, 191}},
-    {"half opacity over", {200, 100, 0, 255}, {0, 0, 255, 255}, BlendFunc::PREMULTIPLIED, 0.5f, Color3B::WHITE,
+    {"straight-alpha factors",
+     {100, 50, 0, 128},
+     {0, 0, 0, 255},
+     {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha},
+     1.f,
+     Color3B::WHITE,
+     {50, 25, 0, 191}},
+    {"half opacity over",
+     {200, 100, 0, 255},
+     {0, 0, 255, 255},
+     BlendFunc::PREMULTIPLIED,
+     0.5f,
+     Color3B::WHITE,
      {100, 50, 127, 255}},
-    {"tint on an opaque source", {255, 255, 255, 255}, {0, 0, 0, 255}, BlendFunc::PREMULTIPLIED, 1.f,
-     {255, 0, 128}, {255, 0, 128, 255}},
-    {"tint and opacity", {255, 255, 255, 255}, {0, 0, 0, 255}, BlendFunc::PREMULTIPLIED, 0.5f, {128, 255, 255},
+    {"tint on an opaque source",
+     {255, 255, 255, 255},
+     {0, 0, 0, 255},
+     BlendFunc::PREMULTIPLIED,
+     1.f,
+     {255, 0, 128},
+     {255, 0, 128, 255}},
+    {"tint and opacity",
+     {255, 255, 255, 255},
+     {0, 0, 0, 255},
+     BlendFunc::PREMULTIPLIED,
+     0.5f,
+     {128, 255, 255},
      {64, 128, 128, 255}},
-    {"additive at half opacity", {200, 100, 0, 255}, {100, 100, 100, 255}, BlendFunc::ADDITIVE, 0.5f,
-     Color3B::WHITE, {200, 150, 100, 255}},
-    {"invisible source still applies OneMinusDstAlpha", {9, 9, 9, 9}, {100, 100, 100, 128},
-     {BlendFactor::One, BlendFactor::OneMinusDstAlpha}, 0.f, Color3B::WHITE, {50, 50, 50, 64}},
+    {"additive at half opacity",
+     {200, 100, 0, 255},
+     {100, 100, 100, 255},
+     BlendFunc::ADDITIVE,
+     0.5f,
+     Color3B::WHITE,
+     {200, 150, 100, 255}},
+    {"invisible source still applies OneMinusDstAlpha",
+     {9, 9, 9, 9},
+     {100, 100, 100, 128},
+     {BlendFactor::One, BlendFactor::OneMinusDstAlpha},
+     0.f,
+     Color3B::WHITE,
+     {50, 50, 50, 64}},
 };
 
 // Each case through the three ways a quad reaches the kernels: an unscaled
@@ -79,15 +134,17 @@ TEST_F(RendererTest, BlendFactorsOpacityAndTintGiveHandComputedValues) {
                 {"row copy", [&](Renderer& r) { r.drawTexture(*wide, up, style); }},
                 {"stretched", [&](Renderer& r) { r.drawTexture(*dot, up * Affine::scaling(7, 1), style); }},
                 {"mirrored",
-                 [&](Renderer& r) { r.drawTexture(*wide, up * Affine::translation(7, 0) * Affine::scaling(-1, 1), style); }},
+                 [&](Renderer& r) {
+                     r.drawTexture(*wide, up * Affine::translation(7, 0) * Affine::scaling(-1, 1), style);
+                 }},
             };
             for (const auto& way : ways) {
                 Image target(7, 1, c.dst);
                 Renderer r(target);
                 way.draw(r);
                 for (int x = 0; x < 7; ++x)
-                    ASSERT_EQ(target.pixel(x, 0), c.want)
-                        << c.name << ", " << way.how << ", x " << x << ", kernels " << raster::levelName(level);
+                    ASSERT_EQ(target.pixel(x, 0), c.want) << c.name << ", " << way.how << ", x " << x
+                                                          << ", kernels " << raster::levelName(level);
             }
         }
     }
@@ -134,8 +191,8 @@ TEST_F(RendererTest, RotatedQuadCoversExactlyThePixelCentresInside) {
     for (float degrees : {0.f, 17.f, 30.f, 45.f, 90.f, 133.f, 200.f, 271.f}) {
         Image target(24, 24);
         Renderer r(target);
-        const Affine m = Affine::translation(12.3f, 11.8f) * Affine::rotationCW(degrees) * Affine::scaling(3.f, 2.f) *
-                         Affine::translation(-2.f, -2.f);
+        const Affine m = Affine::translation(12.3f, 11.8f) * Affine::rotationCW(degrees) *
+                         Affine::scaling(3.f, 2.f) * Affine::translation(-2.f, -2.f);
         r.drawTexture(*tex, m, QuadStyle{});
         const Affine inv = m.inverse();
         for (int y = 0; y < 24; ++y)
@@ -179,14 +236,16 @@ TEST_F(RendererTest, BilinearInterpolatesAndClampsInsideTheSourceRect) {
         r.drawTexture(c.tex, c.src, c.toTarget, QuadStyle{});
         for (int i = 0; i < 4; ++i) {
             const uint8_t v = ramp[i];
-            EXPECT_EQ(c.vertical ? target.pixel(0, i) : target.pixel(i, 0), Color4B(v, v, v, 255)) << c.name << " " << i;
+            EXPECT_EQ(c.vertical ? target.pixel(0, i) : target.pixel(i, 0), Color4B(v, v, v, 255))
+                << c.name << " " << i;
         }
     }
 }
 
 // Row copies, the sampled path and every kernel level must agree to the bit.
 TEST_F(RendererTest, FastPathsAndKernelLevelsMatchTheGeneralPath) {
-    const auto tex = texture(picture(37, 23, [](int x, int y) { return rendertest::noisePixel(uint32_t(y * 37 + x)); }));
+    const auto tex =
+        texture(picture(37, 23, [](int x, int y) { return rendertest::noisePixel(uint32_t(y * 37 + x)); }));
     const Image background = picture(64, 48, [](int x, int y) {
         Color4B c = rendertest::noisePixel(uint32_t(9000 + y * 64 + x));
         c.a = 255;
@@ -199,8 +258,10 @@ TEST_F(RendererTest, FastPathsAndKernelLevelsMatchTheGeneralPath) {
         QuadStyle nearest{Color3B::WHITE, 1.f, BlendFunc::PREMULTIPLIED, Filter::Nearest};
         // Upright, mirrored both ways, tinted and faded, additive, eraser.
         r.drawTexture(*tex, up * Affine::translation(5 + nudge, 7 + nudge), nearest);
-        r.drawTexture(*tex, up * Affine::translation(60 + nudge, 2 + nudge) * Affine::scaling(-1, 1), nearest);
-        r.drawTexture(*tex, up * Affine::translation(20 + nudge, 47 + nudge) * Affine::scaling(1, -1), nearest);
+        r.drawTexture(*tex, up * Affine::translation(60 + nudge, 2 + nudge) * Affine::scaling(-1, 1),
+                      nearest);
+        r.drawTexture(*tex, up * Affine::translation(20 + nudge, 47 + nudge) * Affine::scaling(1, -1),
+                      nearest);
         QuadStyle tinted = nearest;
         tinted.tint = {200, 90, 255};
         tinted.opacity = 0.6f;
@@ -216,11 +277,14 @@ TEST_F(RendererTest, FastPathsAndKernelLevelsMatchTheGeneralPath) {
     auto drawSampled = [&] {
         Image target = background;
         Renderer r(target);
-        r.drawTexture(*tex, up * Affine::translation(31, 24) * Affine::rotationCW(23) * Affine::scaling(1.3f, 0.8f) *
-                                Affine::translation(-18.5f, -11.5f),
+        r.drawTexture(*tex,
+                      up * Affine::translation(31, 24) * Affine::rotationCW(23) *
+                          Affine::scaling(1.3f, 0.8f) * Affine::translation(-18.5f, -11.5f),
                       QuadStyle{});
         QuadStyle add{Color3B{255, 128, 0}, 0.7f, BlendFunc::ADDITIVE, Filter::Nearest};
-        r.drawTexture(*tex, up * Affine::translation(10, 10) * Affine::rotationCW(-61) * Affine::scaling(0.6f, 0.6f), add);
+        r.drawTexture(
+            *tex, up * Affine::translation(10, 10) * Affine::rotationCW(-61) * Affine::scaling(0.6f, 0.6f),
+            add);
         r.fillRect(Rect(0, 0, 50, 9), Affine::translation(3, 37), {30, 200, 90, 140}, QuadStyle{});
         return target;
     };
@@ -246,7 +310,7 @@ TEST_F(RendererTest, DegenerateAndFarAwayQuadsAreHarmless) {
     r.drawTexture(*tex, Affine::scaling(1, 0), QuadStyle{});
     r.drawTexture(*tex, Affine{nan, 0, 0, 1, 0, 0}, QuadStyle{});
     r.drawTexture(*tex, Affine::translation(inf, 0), QuadStyle{});
-    r.drawTexture(*tex, Affine::translation(9000, 9500), QuadStyle{}); // a parked sprite
+    r.drawTexture(*tex, Affine::translation(9000, 9500), QuadStyle{});        // a parked sprite
     r.drawTexture(*tex, Rect(20, 20, 4, 4), Affine::identity(), QuadStyle{}); // rect off the texture
     r.fillRect(Rect(0, 0, nan, 4), Affine::identity(), Color4B::WHITE, QuadStyle{});
     EXPECT_EQ(firstDifference(target, Image(16, 16)), "");

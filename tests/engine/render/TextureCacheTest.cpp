@@ -1,5 +1,5 @@
-#include "engine/platform/Files.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "engine/platform/Files.hpp"
 
 #include "RenderTestUtil.hpp"
 #include "support/engine/LogCapture.hpp"

@@ -3,6 +3,7 @@
 // the teacher's furniture and press done.
 #include "engine/content/Menu.hpp"
 #include "engine/content/Sprite.hpp"
+#include "engine/core/Director.hpp"
 #include "engine/host/Host.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
@@ -11,6 +12,7 @@
 #include "support/game/GameHarness.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using eng::Vec2;
@@ -20,9 +22,17 @@ namespace {
 // Finger points that put each tool on its target.
 constexpr Vec2 kIntoBin{1045, 110};     // the litter hangs 50 above the finger, over the bin opening
 constexpr Vec2 kBothPatches{574, 511};  // within 35 of both board patches
-constexpr Vec2 kPatchOneOnly{536, 509}; // within 35 of patch 1 only
-constexpr Vec2 kPatchTwoOnly{612, 513}; // within 35 of patch 2 only
+constexpr Vec2 kPatchOneOnly{540, 509}; // within 35 of patch 1 only
+constexpr Vec2 kPatchTwoOnly{608, 513}; // within 35 of patch 2 only
 constexpr Vec2 kOverPuddle{751, 200};   // the sponge's wiping corner lies on the puddle
+
+// Positions after timed moves are compared to a hundredth of a point.
+::testing::AssertionResult near(Vec2 actual, Vec2 expected) {
+    if (std::abs(actual.x - expected.x) < 0.01f && std::abs(actual.y - expected.y) < 0.01f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at (" << actual.x << ", " << actual.y << "), expected ("
+                                         << expected.x << ", " << expected.y << ")";
+}
 
 class View1Test : public sdtest::GameHarness {
 protected:
@@ -94,9 +104,11 @@ TEST_F(View1Test, TidiesTheClassroomAndTheDayGoesOnToThePhaseTwoIcon) {
     ASSERT_NE(v, nullptr);
     EXPECT_STREQ(v->typeName(), "View_1");
     ASSERT_EQ(v->step, 1);
-    for (int k = 1; k <= View_1::kLitter; ++k) EXPECT_TRUE(v->item_hints[k]->hint_hand_fading->isVisible()) << k;
+    for (int k = 1; k <= View_1::kLitter; ++k)
+        EXPECT_TRUE(v->item_hints[k]->hint_hand_fading->isVisible()) << k;
     EXPECT_EQ(setting<int>("Which_Phase_Done_2"), 0);
-    for (int n = 1; n <= View_1::kPupils; ++n) EXPECT_FLOAT_EQ(v->pupils[n]->getSlotAlpha("Shirt_1"), 0.f) << n;
+    for (int n = 1; n <= View_1::kPupils; ++n)
+        EXPECT_FLOAT_EQ(v->pupils[n]->getSlotAlpha("Shirt_1"), 0.f) << n;
     shot("1_litter");
 
     // Job 1: the litter. The bin sinks away and the cleaner comes in.
@@ -105,7 +117,7 @@ TEST_F(View1Test, TidiesTheClassroomAndTheDayGoesOnToThePhaseTwoIcon) {
     for (int k = 1; k <= View_1::kLitter; ++k) EXPECT_TRUE(PhaseScene::isParked(v->litter[k].get())) << k;
     EXPECT_FLOAT_EQ(v->bin_front->getPositionY(), 151.f - 400.f);
     EXPECT_FLOAT_EQ(v->bin_back->getPositionY(), 151.f - 400.f);
-    EXPECT_EQ(v->cleaner->getPosition(), View_1::kCleanerEntry);
+    EXPECT_TRUE(near(v->cleaner->getPosition(), View_1::kCleanerEntry));
     EXPECT_TRUE(v->hint_layer->hint_hand_fading->isVisible()); // a hand on the cleaner
     EXPECT_EQ(v->done_count, 0);
     shot("2_board");
@@ -118,7 +130,7 @@ TEST_F(View1Test, TidiesTheClassroomAndTheDayGoesOnToThePhaseTwoIcon) {
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "dust-clean.mp3"), sounds.end());
     for (int i = 1; i <= 2; ++i) EXPECT_TRUE(PhaseScene::isParked(v->board_dust[i].get())) << i;
     EXPECT_FLOAT_EQ(v->cleaner->getPositionX(), 1350.f);
-    EXPECT_EQ(v->sponge->getPosition(), View_1::kSpongeEntry);
+    EXPECT_TRUE(near(v->sponge->getPosition(), View_1::kSpongeEntry));
     shot("3_puddle");
 
     // Job 3: the puddle. The sponge leaves; every floor object gets a hand.
@@ -126,7 +138,8 @@ TEST_F(View1Test, TidiesTheClassroomAndTheDayGoesOnToThePhaseTwoIcon) {
     ASSERT_EQ(v->step, 4);
     EXPECT_TRUE(PhaseScene::isParked(v->water.get()));
     EXPECT_FLOAT_EQ(v->sponge->getPositionX(), 1250.f);
-    for (int k = 1; k <= View_1::kCupboard; ++k) EXPECT_TRUE(v->item_hints[k]->hint_hand_fading->isVisible()) << k;
+    for (int k = 1; k <= View_1::kCupboard; ++k)
+        EXPECT_TRUE(v->item_hints[k]->hint_hand_fading->isVisible()) << k;
     shot("4_cupboard");
 
     // Job 4: the cupboard. Every slot fills in; the tabs slide in.
@@ -160,7 +173,8 @@ TEST_F(View1Test, TidiesTheClassroomAndTheDayGoesOnToThePhaseTwoIcon) {
     EXPECT_EQ(v->step, 6);
     EXPECT_EQ(setting<int>("Which_Phase_Done_2"), 1);
     step(1.1f);
-    for (int n = 1; n <= View_1::kPupils; ++n) EXPECT_EQ(v->pupils[n]->getPosition(), View_1::kSeat[n]) << n;
+    for (int n = 1; n <= View_1::kPupils; ++n)
+        EXPECT_TRUE(near(v->pupils[n]->getPosition(), View_1::kSeat[n])) << n;
     EXPECT_EQ(v->choice_panel->getScaleX(), 0.f);
     step(1.5f);
     shot("6_done");
@@ -186,8 +200,8 @@ TEST_F(View1Test, BoardRubbingIsKeptAcrossReleasesAndEachPatchTakesFiftyOneMoves
     EXPECT_EQ(v->board_dust[1]->getOpacity(), 255 - 30 * 5);
     EXPECT_EQ(v->board_dust[2]->getOpacity(), 255);
     step(0.3f);
-    EXPECT_EQ(v->cleaner->getPosition(), View_1::kCleanerEntry); // back where it was picked up
-    EXPECT_EQ(v->board_dust[1]->getOpacity(), 255 - 30 * 5);     // what was rubbed stays rubbed
+    EXPECT_TRUE(near(v->cleaner->getPosition(), View_1::kCleanerEntry)); // back where it was picked up
+    EXPECT_EQ(v->board_dust[1]->getOpacity(), 255 - 30 * 5);             // what was rubbed stays rubbed
 
     rub(v->cleaner.get(), kPatchOneOnly, 20);
     EXPECT_EQ(v->board_dust[1]->getOpacity(), 5);
@@ -225,7 +239,7 @@ TEST_F(View1Test, ThePuddleTakesTwoHundredFiftyFiveMoves) {
     EXPECT_EQ(v->water->getOpacity(), 1);
     EXPECT_EQ(v->step, 3);
     step(0.3f);
-    EXPECT_EQ(v->sponge->getPosition(), View_1::kSpongeEntry);
+    EXPECT_TRUE(near(v->sponge->getPosition(), View_1::kSpongeEntry));
     rub(v->sponge.get(), kOverPuddle, 1);
     EXPECT_EQ(v->step, 4);
     EXPECT_TRUE(PhaseScene::isParked(v->water.get()));
@@ -274,7 +288,7 @@ TEST_F(View1Test, ATabOnAnOpenPanelSwitchesSetsWithoutReopening) {
     View_1* v = open();
     playTo(v, 5);
     tap(center(v->tabs[1].get()));
-    EXPECT_FALSE(isTouchOn()); // the panel opens: 1.1 s
+    EXPECT_FALSE(v->isTouchOn()); // the panel opens: 1.1 s
     step(1.2f);
     ASSERT_EQ(v->choice_panel->getScaleX(), 1.f);
     for (int k = 1; k <= View_1::kChoices; ++k) EXPECT_FLOAT_EQ(v->panel_items[1][k]->getScale(), 1.f) << k;
@@ -285,7 +299,7 @@ TEST_F(View1Test, ATabOnAnOpenPanelSwitchesSetsWithoutReopening) {
     EXPECT_EQ(v->choice_panel->getScaleX(), 1.f);
     for (int k = 1; k <= View_1::kChoices; ++k) EXPECT_EQ(v->panel_items[1][k]->getScale(), 0.f) << k;
     step(0.55f); // the new set grows at once, and the gate is the short one
-    EXPECT_TRUE(isTouchOn());
+    EXPECT_TRUE(v->isTouchOn());
     for (int k = 1; k <= View_1::kChoices; ++k) EXPECT_FLOAT_EQ(v->panel_items[2][k]->getScale(), 1.f) << k;
     // Only the set on show can be chosen.
     chooseItem(v, 2, 5);
@@ -293,43 +307,72 @@ TEST_F(View1Test, ATabOnAnOpenPanelSwitchesSetsWithoutReopening) {
     EXPECT_EQ(v->main_chair->textureName(), "View_1_Main_Chair_0.png");
 }
 
-TEST_F(View1Test, EveryReleaseShortOfTheGoalPutsTheItemBack) {
-    struct Case {
-        int job;
-        const char* what;
-    };
-    const Case cases[] = {{1, "litter"}, {2, "cleaner"}, {3, "sponge"}, {4, "floor object"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        View_1* v = open();
-        playTo(v, c.job);
-        eng::Sprite* item = c.job == 1   ? v->litter[3].get()
-                            : c.job == 2 ? v->cleaner.get()
-                            : c.job == 3 ? v->sponge.get()
-                                         : v->floor_objects[2].get();
-        const Vec2 home = item->getPosition();
-        down(center(item));
-        move({300, 300}); // nowhere useful, and off every target
-        EXPECT_NE(item->getPosition(), home);
-        up({300, 300});
-        EXPECT_FALSE(isTouchOn());
-        step(0.3f);
-        EXPECT_EQ(item->getPosition(), home);
-        EXPECT_TRUE(isTouchOn());
-        EXPECT_EQ(v->drag_item, 0);
-        EXPECT_EQ(v->cup_item, 0);
-        EXPECT_EQ(v->step, c.job);
-        EXPECT_EQ(v->bg->getNumberOfRunningActions(), 0u); // no rubbing sound pending
-        if (c.job == 1 || c.job == 4) EXPECT_EQ(item->getLocalZOrder(), 1);
-        if (c.job == 4) EXPECT_EQ(v->cup_slots[2]->getOpacity(), 0);
-        // And it can be picked up again.
-        down(center(item));
-        EXPECT_NE(v->drag_item + v->cup_item, 0);
-        up(center(item));
-        step(0.3f);
-        ASSERT_NO_FATAL_FAILURE(TearDown());
-        ASSERT_NO_FATAL_FAILURE(SetUp());
-    }
+TEST_F(View1Test, ASecondFingerPutsTheHeldItemBackAndMovesNothing) {
+    View_1* v = open();
+    const Vec2 home1 = v->litter[1]->getPosition(), home2 = v->litter[2]->getPosition();
+    down(center(v->litter[1].get()));
+    move({500, 300});
+    ASSERT_EQ(v->drag_item, 1);
+    eng::Director& director = eng::Director::get();
+    director.queueTouch(eng::TouchPhase::Began, 1, center(v->litter[2].get()));
+    frames(1);
+    EXPECT_EQ(v->drag_item, 0);
+    director.queueTouch(eng::TouchPhase::Moved, 1, {600, 300});
+    frames(1);
+    move({700, 300});
+    step(0.3f);
+    EXPECT_TRUE(near(v->litter[1]->getPosition(), home1));
+    EXPECT_TRUE(near(v->litter[2]->getPosition(), home2));
+    director.queueTouch(eng::TouchPhase::Ended, 1, {600, 300});
+    up({700, 300});
+    EXPECT_EQ(v->drag_item, 0);
+    EXPECT_EQ(v->step, 1);
 }
+
+// Job 1 litter, 2 cleaner, 3 sponge, 4 floor object.
+class View1ReleaseTest : public View1Test, public ::testing::WithParamInterface<int> {};
+
+TEST_P(View1ReleaseTest, AReleaseShortOfTheGoalPutsTheItemBack) {
+    const int job = GetParam();
+    View_1* v = open();
+    playTo(v, job);
+    eng::Sprite* item = job == 1   ? v->litter[3].get()
+                        : job == 2 ? v->cleaner.get()
+                        : job == 3 ? v->sponge.get()
+                                   : v->floor_objects[2].get();
+    const Vec2 home = item->getPosition();
+    down(center(item));
+    move({300, 300}); // off every target
+    EXPECT_FALSE(near(item->getPosition(), home));
+    up({300, 300});
+    EXPECT_FALSE(v->isTouchOn());
+    step(0.3f);
+    EXPECT_TRUE(near(item->getPosition(), home));
+    EXPECT_TRUE(v->isTouchOn());
+    EXPECT_EQ(v->drag_item, 0);
+    EXPECT_EQ(v->cup_item, 0);
+    EXPECT_EQ(v->step, job);
+    EXPECT_EQ(v->bg->getNumberOfRunningActions(), 0u); // no rubbing sound pending
+    if (job == 1 || job == 4) {
+        EXPECT_EQ(item->getLocalZOrder(), 1);
+    }
+    if (job == 4) {
+        EXPECT_EQ(v->cup_slots[2]->getOpacity(), 0); // the ghost goes
+    }
+    // The hand comes back to it, and it can be picked up again.
+    helper_class* hints = job == 1   ? v->item_hints[3].get()
+                          : job == 4 ? v->item_hints[2].get()
+                                     : v->hint_layer.get();
+    EXPECT_TRUE(hints->hint_hand_fading->isVisible());
+    down(center(item));
+    EXPECT_NE(v->drag_item + v->cup_item, 0);
+    up(center(item));
+}
+
+std::string jobName(const ::testing::TestParamInfo<int>& info) {
+    static const char* const names[] = {"", "Litter", "Cleaner", "Sponge", "FloorObject"};
+    return names[info.param];
+}
+INSTANTIATE_TEST_SUITE_P(Jobs, View1ReleaseTest, ::testing::Values(1, 2, 3, 4), jobName);
 
 } // namespace

@@ -25,11 +25,10 @@ protected:
         View_2* v = openPhase<View_2>(2);
         return v;
     }
-    // Waits for the next bubble to finish fading in; returns its pupil.
-    int waitForBubble(View_2* v) {
-        const int n = v->drawingCount;
-        EXPECT_TRUE(stepUntil([&] { return v->drawingCount == n + 1; }, 2.f)) << "no bubble " << n + 1;
-        const int k = v->bubbleOrder[size_t(n)];
+    // Waits for bubble n (1..4) to finish fading in; returns its pupil.
+    int waitForBubble(View_2* v, int n = 1) {
+        EXPECT_TRUE(stepUntil([&] { return v->drawingCount >= n; }, 2.f)) << "no bubble " << n;
+        const int k = v->bubbleOrder[size_t(n - 1)];
         EXPECT_TRUE(stepUntil([&] { return v->bubbles[k]->getOpacity() == 255 && v->isTouchOn(); }, 1.f));
         return k;
     }
@@ -56,6 +55,22 @@ protected:
                 n += p.r == colour.r && p.g == colour.g && p.b == colour.b;
             }
         return n;
+    }
+    // Paper pixels on the line from a to b (screen points) that the stroke
+    // left unpainted; a stroke covers its centre line wherever there is paper.
+    static int missedOnLine(const FFill& c, Vec2 a, Vec2 b, eng::Color3B colour) {
+        const Vec2 origin(FFill::kOriginX, FFill::kOriginY);
+        const float length = a.distance(b);
+        int missed = 0;
+        for (float t = 4.f; t < length - 4.f; t += 1.f) {
+            const Vec2 q = a + (b - a) * (t / length) - origin;
+            const int x = int(q.x), y = int(q.y);
+            if (x < 0 || y < 0 || x >= c.canvasWidth || y >= c.canvasHeight) continue;
+            if (c.initialColors[x][y].r == 0) continue; // outline stays
+            const Color4B p = c.pixelColors[x][y];
+            missed += !(p.r == colour.r && p.g == colour.g && p.b == colour.b);
+        }
+        return missed;
     }
     // Photo pixels on a grid that differ from what the canvas holds (canvas
     // row y counts from the bottom, photo rows from the top).
@@ -85,7 +100,7 @@ TEST_F(View2Test, FourPicturesInTheBubblesOrderSavedAndThePhaseCompletes) {
     const Vec2 strokes[][2] = {{{240, 380}, {900, 380}}, {{560, 185}, {560, 575}}, {{250, 200}, {890, 560}}};
     std::set<int> seen;
     for (int n = 1; n <= 4; ++n) {
-        const int k = waitForBubble(v);
+        const int k = waitForBubble(v, n);
         EXPECT_EQ(k, v->bubbleOrder[size_t(n - 1)]);
         EXPECT_TRUE(seen.insert(k).second) << "bubble " << k << " came twice";
         auto sounds = takeSounds();
@@ -104,8 +119,8 @@ TEST_F(View2Test, FourPicturesInTheBubblesOrderSavedAndThePhaseCompletes) {
         const eng::Color3B colour = v->colorPalette[size_t(swatch - 1)];
         EXPECT_EQ(v->canvas->paintColor.r, colour.r);
         for (auto& s : strokes) drag(s[0], s[1], 0.5f);
-        const int paintedPixels = painted(*v->canvas, colour);
-        EXPECT_GT(paintedPixels, 5000) << "strokes did not paint picture " << n;
+        for (auto& s : strokes) EXPECT_EQ(missedOnLine(*v->canvas, s[0], s[1], colour), 0) << "picture " << n;
+        EXPECT_GT(painted(*v->canvas, colour), 1000) << "picture " << n;
 
         if (n == 4) {
             EXPECT_EQ(setting<int>("Which_Phase_Done_3"), 0);

@@ -22,6 +22,21 @@ struct LogCapture {
     ~LogCapture() { eng::setLogSink(previous); }
 };
 
+// Every outfit slot of pupil 1..4's catalogue.
+inline std::vector<std::string> outfitSlots(int pupil) {
+    std::vector<std::string> slots;
+    const bool boy = pupil == 1 || pupil == 3;
+    for (int i = 0; i <= 5; ++i) {
+        const std::string n = std::to_string(i);
+        for (const char* s : {"Shoe_r", "Shoe_l", "Shirt_"}) slots.push_back(s + n);
+        if (i >= 1) slots.push_back("Glass_" + n);
+        if (boy || i == 0)
+            for (const char* s : {"Pant_", "Slue_l", "Slue_r"}) slots.push_back(s + n);
+    }
+    if (pupil == 4) slots.push_back("Glass_0");
+    return slots;
+}
+
 struct ScratchCharacters {
     std::string dir;
     std::vector<std::string> savedPaths;

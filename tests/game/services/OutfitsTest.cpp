@@ -10,23 +10,10 @@
 #include <map>
 
 using chartest::LogCapture;
+using chartest::outfitSlots;
 using chartest::ScratchCharacters;
 
 namespace {
-
-std::vector<std::string> outfitSlots(int pupil) {
-    std::vector<std::string> slots;
-    const bool boy = isBoyPupil(pupil);
-    for (int i = 0; i <= 5; ++i) {
-        const std::string n = std::to_string(i);
-        for (const char* s : {"Shoe_r", "Shoe_l", "Shirt_"}) slots.push_back(s + n);
-        if (i >= 1) slots.push_back("Glass_" + n);
-        if (boy || i == 0)
-            for (const char* s : {"Pant_", "Slue_l", "Slue_r"}) slots.push_back(s + n);
-    }
-    if (pupil == 4) slots.push_back("Glass_0");
-    return slots;
-}
 
 // Pupils with every outfit slot of their catalogue, all shown at setup.
 class PupilsTest : public ::testing::Test {

@@ -57,6 +57,20 @@ TEST(SkeletonCache, FillingTwiceKeepsSevenEntriesAndReloadsNothing) {
     EXPECT_EQ(makePupil(3)->data(), first["Char_Boy_2"]);
 }
 
+TEST(SkeletonCache, ThePacksPupilsCarryTheirWholeOutfitCatalogue) {
+    if (!defaultPackHasCharacters()) GTEST_SKIP() << "the default pack is not built";
+    ScratchCharacters scratch({SD_ASSET_BUILD_DIR});
+    fillSkeletonCache();
+    for (int k = 1; k <= 4; ++k) {
+        auto pupil = makePupil(k);
+        ASSERT_NE(pupil->data(), nullptr) << k;
+        for (const std::string& slot : chartest::outfitSlots(k))
+            EXPECT_TRUE(pupil->hasSlot(slot)) << k << " " << slot;
+        for (const char* anim : {"Idle", "Idle_EB", "Down", "Right", "Up", "Happy", "Happy_EB"})
+            EXPECT_GT(pupil->getAnimationDuration(anim), 0.f) << k << " " << anim;
+    }
+}
+
 TEST(SkeletonCache, AnUnloadableCharacterGivesAnEmptyNodeAndNoEntry) {
     ScratchCharacters scratch;
     LogCapture log;
