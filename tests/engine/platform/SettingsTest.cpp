@@ -175,11 +175,16 @@ TEST(Settings, KilledWriterAlwaysLeavesTheOldOrTheNewFile) {
     int lastGeneration = 0, advanced = 0;
 
     for (int round = 0; round < kRounds; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            ::close(ready[0]);
             Settings s(path);
             int g = s.getInt("generation");
+            // Tell the parent the writes begin now, so its kill lands among them.
+            if (::write(ready[1], "go", 2) != 2) ::_exit(1);
             for (;;) {
                 ++g;
                 for (int k = 0; k < kKeys; ++k) s.setInt("key" + std::to_string(k), g);
@@ -188,10 +193,15 @@ TEST(Settings, KilledWriterAlwaysLeavesTheOldOrTheNewFile) {
                 s.flush();
             }
         }
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(rng));
+        ::close(ready[1]);
+        char go[2];
+        ssize_t got = ::read(ready[0], go, sizeof go);
+        ::close(ready[0]);
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(rng));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_EQ(got, 2) << "the writer did not start in round " << round;
 
         std::string text;
         if (!eng::Files::readFile(path, text)) {
@@ -207,8 +217,8 @@ TEST(Settings, KilledWriterAlwaysLeavesTheOldOrTheNewFile) {
         advanced += g > lastGeneration;
         lastGeneration = g;
     }
-    // The kills must have landed while writes were going on, or nothing was shown.
-    EXPECT_GT(advanced, kRounds / 4);
+    // Writes must have been going on when the kills landed, or nothing was shown.
+    EXPECT_GE(advanced, 10);
     // A temporary left by a killed writer is cleared by the next start.
     Settings reopened(path);
     EXPECT_FALSE(fs::exists(path + ".tmp"));
