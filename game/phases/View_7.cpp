@@ -15,15 +15,17 @@ constexpr float kPanelY[View_7::kTools + 1] = {0.f, 455.f, 300.f, 145.f};
 constexpr float kSlideDelay[View_7::kTools + 1] = {0.f, 1.0f, 1.25f, 1.5f};
 } // namespace
 
-std::shared_ptr<eng::Scene> View_7::createScene() { return PhaseScene::createScene<View_7>(); }
+std::shared_ptr<eng::Scene> View_7::createScene() {
+    return PhaseScene::createScene<View_7>();
+}
 
 const std::array<Vec2, View_7::kSpots>& View_7::spots() {
     static const std::array<Vec2, kSpots> s = {{
-        {252, 197}, {257, 275}, {342, 229}, {332, 316}, {417, 296}, {417, 379}, {424, 479},
-        {491, 430}, {508, 336}, {509, 249}, {511, 491}, {1049, 211}, {958, 241}, {866, 244},
-        {787, 216}, {603, 214}, {697, 215}, {594, 313}, {575, 405}, {610, 486}, {662, 393},
-        {688, 313}, {707, 481}, {1033, 493}, {751, 397}, {782, 308}, {801, 481}, {854, 394},
-        {884, 330}, {901, 485}, {969, 471}, {946, 394}, {1043, 403}, {1053, 306}, {972, 320},
+        {252, 197}, {257, 275}, {342, 229},  {332, 316}, {417, 296},  {417, 379},  {424, 479},
+        {491, 430}, {508, 336}, {509, 249},  {511, 491}, {1049, 211}, {958, 241},  {866, 244},
+        {787, 216}, {603, 214}, {697, 215},  {594, 313}, {575, 405},  {610, 486},  {662, 393},
+        {688, 313}, {707, 481}, {1033, 493}, {751, 397}, {782, 308},  {801, 481},  {854, 394},
+        {884, 330}, {901, 485}, {969, 471},  {946, 394}, {1043, 403}, {1053, 306}, {972, 320},
     }};
     return s;
 }
@@ -105,7 +107,9 @@ void View_7::pulse(eng::Sprite& s) {
 
 // --- the tool machine --------------------------------------------------------
 
-eng::Rect View_7::testSquare(Vec2 p) { return {p.x, p.y, 10.f * designRatioX(), 10.f * designRatioY()}; }
+eng::Rect View_7::testSquare(Vec2 p) {
+    return {p.x, p.y, 10.f * designRatioX(), 10.f * designRatioY()};
+}
 
 void View_7::lather(Vec2 finger) {
     Vec2 at(finger.x, finger.y + 50.f);
@@ -188,7 +192,9 @@ void View_7::hintTool() {
 
 // --- touch handlers ---------------------------------------------------------
 
-bool View_7::inputBlocked() const { return isReviewRunning || hasPopup(); }
+bool View_7::inputBlocked() const {
+    return isReviewRunning || hasPopup();
+}
 
 void View_7::onTouchesBegan(const eng::Touch& touch) {
     if (inputBlocked()) return;
@@ -208,10 +214,17 @@ void View_7::onTouchesBegan(const eng::Touch& touch) {
 void View_7::onTouchesMoved(const eng::Touch& touch) {
     if (inputBlocked()) return;
     switch (active_tool) {
-    case 1: lather(touch.getLocation()); break;
-    case 2: rinse(touch.getLocation()); break;
-    case 3: dry(touch.getLocation()); break;
-    default: break;
+    case 1:
+        lather(touch.getLocation());
+        break;
+    case 2:
+        rinse(touch.getLocation());
+        break;
+    case 3:
+        dry(touch.getLocation());
+        break;
+    default:
+        break;
     }
 }
 

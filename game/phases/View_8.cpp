@@ -19,17 +19,29 @@ std::string fileName(const char* pattern, int a, int b) {
 }
 } // namespace
 
-std::shared_ptr<eng::Scene> View_8::createScene() { return PhaseScene::createScene<View_8>(); }
+std::shared_ptr<eng::Scene> View_8::createScene() {
+    return PhaseScene::createScene<View_8>();
+}
 
 const std::array<Vec2, View_8::kObjects>& View_8::objectPositions() {
     static const std::array<Vec2, kObjects> p = {{
-        {514, 394}, {411, 385}, {656, 502}, {401, 531}, {636, 307},
-        {741, 389}, {303, 280}, {821, 311}, {534, 291}, {382, 320},
+        {514, 394},
+        {411, 385},
+        {656, 502},
+        {401, 531},
+        {636, 307},
+        {741, 389},
+        {303, 280},
+        {821, 311},
+        {534, 291},
+        {382, 320},
     }};
     return p;
 }
 
-float View_8::gap() const { return 37.f * designRatioX(); }
+float View_8::gap() const {
+    return 37.f * designRatioX();
+}
 
 // --- layout -----------------------------------------------------------------
 

@@ -87,6 +87,8 @@ protected:
 
 TEST_F(View2Test, FourPicturesInTheBubblesOrderSavedAndThePhaseCompletes) {
     // Photos of an earlier day are replaced.
+    prepareGame();
+    ASSERT_NE(dataDir().find("schoolday-test-"), std::string::npos);
     for (int n = 1; n <= 4; ++n)
         ASSERT_TRUE(Image(8, 8, Color4B::BLACK).savePng(dataDir() + View_2::photoName(n)));
 
@@ -180,6 +182,8 @@ TEST_F(View2Test, ABubbleTakesTapsOnlyOnceFullyShown) {
 TEST_F(View2Test, ClosingWithoutPaintingSavesTheBareOutline) {
     View_2* v = open();
     pickPicture(v, waitForBubble(v), 1);
+    // Closed at once, while the sparkle of the pick still falls over the canvas:
+    // the photo is the picture alone.
     closeEasel(v);
     Image shot = photo(1);
     ASSERT_EQ(shot.width(), kW);

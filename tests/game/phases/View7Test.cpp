@@ -22,8 +22,10 @@ protected:
         std::vector<Vec2> path;
         for (int j : spots) {
             Vec2 s = View_7::spots()[j];
-            if (tool == 2) path.push_back({s.x - 130.f, s.y + 40.f}); // the spray probe
-            else path.push_back({s.x - 5.f, s.y - 55.f});             // the 10-point square
+            if (tool == 2)
+                path.push_back({s.x - 130.f, s.y + 40.f}); // the spray probe
+            else
+                path.push_back({s.x - 5.f, s.y - 55.f}); // the 10-point square
         }
         return path;
     }

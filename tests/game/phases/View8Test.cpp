@@ -42,7 +42,8 @@ TEST_F(View8Test, FindsAllTenInAnyOrder) {
         std::set<std::string> after = stripNames(v);
         ASSERT_EQ(after.size() + 1, before.size()) << "object " << k;
         std::vector<std::string> gone;
-        std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(gone));
+        std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
+                            std::back_inserter(gone));
         ASSERT_EQ(gone.size(), 1u);
         // Whatever was under the finger, the item that left is the object that shrank.
         bool matched = false;

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 
@@ -312,30 +313,24 @@ std::string GameHarness::dataDir() const {
 
 // --- the program itself ---------------------------------------------------------------
 
-std::vector<std::string> runAutomation(const std::vector<std::string>& commands, const std::string& dataDir,
-                                       unsigned seed) {
-    std::vector<std::string> answers;
-    const std::string input = dataDir + "/automation-input.txt";
-    {
-        std::ofstream in(input);
-        for (const auto& c : commands) in << c << "\n";
-    }
-    int out[2];
-    if (::pipe(out) != 0) {
+AutomationSession::AutomationSession(const std::string& dataDir, unsigned seed) {
+    // A program that died must fail the test, not kill it through the pipe.
+    std::signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
-        return answers;
+        return;
     }
+    const std::string log = dataDir + "/automation.log";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
 
     const std::string exe = SD_SCHOOLDAY_EXE, seedText = std::to_string(seed);
-    std::vector<std::string> args = {exe,     "--headless", "--automation", "--data-dir",
-                                     dataDir, "--seed",     seedText};
+    std::vector<std::string> args = {exe, "--headless", "--automation", "--data-dir", dataDir, "--seed", seedText};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -343,24 +338,56 @@ std::vector<std::string> runAutomation(const std::vector<std::string>& commands,
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
     ::close(out[1]);
     if (rc != 0) {
+        ::close(in[1]);
         ::close(out[0]);
         ADD_FAILURE() << "cannot start " << exe << ": " << std::strerror(rc);
-        return answers;
+        return;
     }
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << exe << " ended with status " << status;
+    m_pid = pid;
+    m_in = in[1];
+    m_out = out[0];
+}
 
-    size_t start = 0;
-    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-        answers.push_back(text.substr(start, nl - start));
-    if (start < text.size()) answers.push_back(text.substr(start));
+AutomationSession::~AutomationSession() {
+    if (m_pid <= 0) return;
+    send("quit");
+    ::close(m_in);
+    ::close(m_out);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "schoolday ended with status " << status;
+}
+
+std::string AutomationSession::send(const std::string& command) {
+    if (m_pid <= 0) return {};
+    const std::string line = command + "\n";
+    for (size_t done = 0; done < line.size();) {
+        const ssize_t n = ::write(m_in, line.data() + done, line.size() - done);
+        if (n <= 0) return {};
+        done += size_t(n);
+    }
+    for (;;) {
+        const size_t nl = m_buffer.find('\n');
+        if (nl != std::string::npos) {
+            std::string answer = m_buffer.substr(0, nl);
+            m_buffer.erase(0, nl + 1);
+            return answer;
+        }
+        char buf[65536];
+        const ssize_t n = ::read(m_out, buf, sizeof buf);
+        if (n <= 0) return {};
+        m_buffer.append(buf, size_t(n));
+    }
+}
+
+std::vector<std::string> runAutomation(const std::vector<std::string>& commands, const std::string& dataDir,
+                                       unsigned seed) {
+    std::vector<std::string> answers;
+    AutomationSession session(dataDir, seed);
+    for (const auto& c : commands) answers.push_back(session.send(c));
     return answers;
 }
 

@@ -152,9 +152,28 @@ template <> int GameHarness::setting<int>(const std::string& key) const;
 template <> float GameHarness::setting<float>(const std::string& key) const;
 template <> std::string GameHarness::setting<std::string>(const std::string& key) const;
 
-// Runs the built program (SD_SCHOOLDAY_EXE) with --headless --automation
-// --data-dir <dataDir> --seed <seed> and feeds it `commands`, one per line.
-// Returns one answer line per command (stderr is discarded).
+// The built program (SD_SCHOOLDAY_EXE) run with --headless --automation
+// --data-dir <dataDir> --seed <seed>, talked to one command at a time.
+// Its log (stderr) goes to <dataDir>/automation.log.
+class AutomationSession {
+public:
+    AutomationSession(const std::string& dataDir, unsigned seed = 1);
+    ~AutomationSession(); // sends quit and waits; a non-zero exit fails the test
+    AutomationSession(const AutomationSession&) = delete;
+    AutomationSession& operator=(const AutomationSession&) = delete;
+
+    bool running() const { return m_pid > 0; }
+    // One command (not blank, not a comment), its one answer line ("" when
+    // the program has gone).
+    std::string send(const std::string& command);
+
+private:
+    int m_pid = -1;
+    int m_in = -1, m_out = -1;
+    std::string m_buffer;
+};
+
+// Feeds `commands` to a fresh session; one answer line per command.
 std::vector<std::string> runAutomation(const std::vector<std::string>& commands, const std::string& dataDir,
                                        unsigned seed = 1);
 
