@@ -134,7 +134,9 @@ bool hasPhase(int phase) {
     return phase >= 1 && phase <= kPhaseCount && table()[size_t(phase)] != nullptr;
 }
 
-SceneFactory registeredPhase(int phase) { return hasPhase(phase) ? table()[size_t(phase)] : SceneFactory(); }
+SceneFactory registeredPhase(int phase) {
+    return hasPhase(phase) ? table()[size_t(phase)] : SceneFactory();
+}
 
 std::shared_ptr<eng::Scene> createPhaseScene(int phase) {
     if (!hasPhase(phase)) return nullptr;

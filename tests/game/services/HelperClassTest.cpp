@@ -8,10 +8,13 @@
 
 namespace {
 
-size_t count(const std::vector<std::string>& v, const std::string& s) { return size_t(std::count(v.begin(), v.end(), s)); }
+size_t count(const std::vector<std::string>& v, const std::string& s) {
+    return size_t(std::count(v.begin(), v.end(), s));
+}
 
 size_t countPrefix(const std::vector<std::string>& v, const std::string& prefix) {
-    return size_t(std::count_if(v.begin(), v.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+    return size_t(
+        std::count_if(v.begin(), v.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
 }
 
 class HelperClass : public sdtest::GameHarness {

@@ -33,7 +33,8 @@ TEST_F(PhaseFrame, CommonBuildPutsPanelHintAndBannerInPlace) {
         EXPECT_EQ(phase->settings_panel->getPosition(), c.panelAt);
         EXPECT_EQ(phase->hint_layer->getLocalZOrder(), c.hintZ);
         EXPECT_TRUE(phase->hint_layer->hint_hand != nullptr) << "Hint_main called";
-        EXPECT_EQ(phase->settings_panel->getOrderOfArrival() < phase->hint_layer->getOrderOfArrival(), c.panelFirst);
+        EXPECT_EQ(phase->settings_panel->getOrderOfArrival() < phase->hint_layer->getOrderOfArrival(),
+                  c.panelFirst);
         ASSERT_TRUE(phase->banner);
         EXPECT_EQ(phase->banner->textureName(), "Ad_Size.png");
         EXPECT_EQ(phase->banner->getLocalZOrder(), 10000);
@@ -174,7 +175,8 @@ TEST_F(PhaseFrame, CompletionCelebratesOpensThePanelAndRecordsProgress) {
     step(1.5f);
     EXPECT_EQ(phase->settings_panel->row_open, 1);
     step(1.1f);
-    EXPECT_GT(phase->settings_panel->next_button->getNumberOfRunningActions(), 0u) << "the next button pulses";
+    EXPECT_GT(phase->settings_panel->next_button->getNumberOfRunningActions(), 0u)
+        << "the next button pulses";
     step(2.f);
     EXPECT_TRUE(phase->isTouchOn());
 
@@ -187,7 +189,8 @@ TEST_F(PhaseFrame, NextButtonShowsTheFinaleOncePerFinishOfPhaseTwelve) {
         int key12;
         const char* leadsTo;
         int leaves;
-    } cases[] = {{1, "Loading_Screen", 1}, {2, "Last_View", 3}, {3, "Loading_Screen", 3}, {0, "Loading_Screen", 0}};
+    } cases[] = {
+        {1, "Loading_Screen", 1}, {2, "Last_View", 3}, {3, "Loading_Screen", 3}, {0, "Loading_Screen", 0}};
     for (const Case& c : cases) {
         Test_Phase* phase = openTestPhase();
         setSettingInt("Which_Phase_Done_12", c.key12);

@@ -11,7 +11,9 @@
 
 namespace {
 
-size_t count(const std::vector<std::string>& v, const std::string& s) { return size_t(std::count(v.begin(), v.end(), s)); }
+size_t count(const std::vector<std::string>& v, const std::string& s) {
+    return size_t(std::count(v.begin(), v.end(), s));
+}
 
 class Panel : public PhaseFixture {
 protected:
@@ -93,8 +95,8 @@ TEST_F(Panel, MainButtonFansTheRowOutAndFoldsItBackAfterItsPressEffect) {
     step(0.1f);
     panel->penal_open();
     step(0.4f);
-    EXPECT_NEAR(panel->photo_button->getPositionX(), home + 3.f * 1.2f * panel->photo_button->getContentSize().width,
-                0.01f);
+    EXPECT_NEAR(panel->photo_button->getPositionX(),
+                home + 3.f * 1.2f * panel->photo_button->getContentSize().width, 0.01f);
 }
 
 TEST_F(Panel, NextLeavesOnceHalfASecondAfterTheFirstTap) {
@@ -164,7 +166,8 @@ TEST_F(Panel, ExperimentPopupSilencesEveryButtonAndTheBackKey) {
     openRow();
     isPoppupOpen = true;
     step(1.f);
-    for (auto b : {panel->main_button, panel->next_button, panel->sound_button, panel->photo_button}) tap(at(b));
+    for (auto b : {panel->main_button, panel->next_button, panel->sound_button, panel->photo_button})
+        tap(at(b));
     backKey();
     step(1.f);
     EXPECT_EQ(panel->row_open, 1);

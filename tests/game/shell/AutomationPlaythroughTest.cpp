@@ -27,10 +27,12 @@ protected:
     std::vector<std::string> calls() { return send("bridge").value("calls", std::vector<std::string>{}); }
     // Centre of the first node drawing `texture`, in design coordinates.
     std::optional<eng::Vec2> find(const std::string& texture) {
-        for (const json& n : send("nodes")["nodes"])
+        const json tree = send("nodes");
+        for (const json& n : tree["nodes"])
             if (n.value("texture", "") == texture && n.value("visible", false)) {
                 const json& b = n["box"];
-                return eng::Vec2{b[0].get<float>() + b[2].get<float>() / 2, b[1].get<float>() + b[3].get<float>() / 2};
+                return eng::Vec2{b[0].get<float>() + b[2].get<float>() / 2,
+                                 b[1].get<float>() + b[3].get<float>() / 2};
             }
         return std::nullopt;
     }

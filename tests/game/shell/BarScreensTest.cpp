@@ -21,7 +21,9 @@ protected:
     }
 };
 
-bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool has(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 TEST_F(BarScreens, SplashLoadsTheCharactersThenOpensTheTitle) {
     skeleRendererCache.clear();

@@ -10,7 +10,9 @@
 
 namespace {
 
-size_t count(const std::vector<std::string>& v, const std::string& s) { return size_t(std::count(v.begin(), v.end(), s)); }
+size_t count(const std::vector<std::string>& v, const std::string& s) {
+    return size_t(std::count(v.begin(), v.end(), s));
+}
 
 class Finale : public sdtest::GameHarness {
 protected:

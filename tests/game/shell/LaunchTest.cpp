@@ -75,10 +75,10 @@ TEST_P(LaunchWindow, SizeGlobalsFollowTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, LaunchWindow,
-    ::testing::Values(WindowCase{1136, 640, {1136, 640}, {1136, 640}},           // the design ratio
-                      WindowCase{2272, 1280, {1136, 640}, {1136, 640}},          // same ratio, bigger
-                      WindowCase{2400, 1080, {1136, 640}, {640.f * 2400 / 1080, 640}}, // long phone
-                      WindowCase{1024, 768, {1136, 640}, {1136, 1136.f * 768 / 1024}}, // tablet
+    ::testing::Values(WindowCase{1136, 640, {1136, 640}, {1136, 640}},                   // the design ratio
+                      WindowCase{2272, 1280, {1136, 640}, {1136, 640}},                  // same ratio, bigger
+                      WindowCase{2400, 1080, {1136, 640}, {640.f * 2400 / 1080, 640}},   // long phone
+                      WindowCase{1024, 768, {1136, 640}, {1136, 1136.f * 768 / 1024}},   // tablet
                       WindowCase{640, 1136, {640, 1136}, {1136, 1136.f * 1136 / 640}})); // portrait
 
 struct ReviewCase {
@@ -94,7 +94,8 @@ TEST_P(LaunchReview, RatingStateTwoIsResetAndOthersKept) {
     EXPECT_EQ(setting<int>("isReviewCancle"), GetParam().afterLaunch);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, LaunchReview, ::testing::Values(ReviewCase{2, 0}, ReviewCase{1, 1}, ReviewCase{0, 0}));
+INSTANTIATE_TEST_SUITE_P(States, LaunchReview,
+                         ::testing::Values(ReviewCase{2, 0}, ReviewCase{1, 1}, ReviewCase{0, 0}));
 
 TEST_F(Launch, AdScaleRatioIsOneAfterEveryLaunch) {
     launchGame();
@@ -126,9 +127,9 @@ TEST_F(Launch, BackgroundSilencesAndForegroundRestoresOnlyWithMusicOn) {
         bool music, sound;
         float musicAfter, effectsAfter;
     } cases[] = {
-        {true, true, 0.1f, 1.0f},  // effects come back louder than the switch sets them
+        {true, true, 0.1f, 1.0f}, // effects come back louder than the switch sets them
         {true, false, 0.1f, 1.0f},
-        {false, true, 0.f, 0.f},   // silent until the sound switch is set again
+        {false, true, 0.f, 0.f}, // silent until the sound switch is set again
     };
     for (const Case& c : cases) {
         Game_Application::setMusicStatus(c.music ? 1.f : 0.f);

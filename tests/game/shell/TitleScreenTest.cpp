@@ -12,7 +12,9 @@
 
 namespace {
 
-size_t count(const std::vector<std::string>& v, const std::string& s) { return size_t(std::count(v.begin(), v.end(), s)); }
+size_t count(const std::vector<std::string>& v, const std::string& s) {
+    return size_t(std::count(v.begin(), v.end(), s));
+}
 
 bool startsWithAny(const std::vector<std::string>& v, const std::string& prefix) {
     return std::any_of(v.begin(), v.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
@@ -39,7 +41,7 @@ TEST_F(TitleScreen, PlayIsLockedForTheEntryThenLeadsThroughLoadingToTheMap) {
 
     step(1.05f);
     EXPECT_EQ(count(takeSounds(), "title.mp3"), 1u); // the jingle at 1 s
-    step(2.9f);                                       // 3.95 s: everything has arrived, still locked
+    step(2.9f);                                      // 3.95 s: everything has arrived, still locked
     EXPECT_EQ(title->play_button->getPosition(), designPoint(571.f, 234.f));
     tapNode(title->play_button.get());
     step(1.1f);

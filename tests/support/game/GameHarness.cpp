@@ -330,7 +330,8 @@ AutomationSession::AutomationSession(const std::string& dataDir, unsigned seed) 
     for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
 
     const std::string exe = SD_SCHOOLDAY_EXE, seedText = std::to_string(seed);
-    std::vector<std::string> args = {exe, "--headless", "--automation", "--data-dir", dataDir, "--seed", seedText};
+    std::vector<std::string> args = {exe,     "--headless", "--automation", "--data-dir",
+                                     dataDir, "--seed",     seedText};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
