@@ -12,8 +12,12 @@ using draw::shape;
 
 namespace {
 constexpr float kPi = 3.14159265f;
-Color H(const char* s) { return Color::hex(s); }
-Path line(float x0, float y0, float x1, float y1) { return Path().moveTo(x0, y0).lineTo(x1, y1); }
+Color H(const char* s) {
+    return Color::hex(s);
+}
+Path line(float x0, float y0, float x1, float y1) {
+    return Path().moveTo(x0, y0).lineTo(x1, y1);
+}
 } // namespace
 
 void boxed(Canvas& c, float x, float y, float w, float h, const std::function<void()>& f) {
@@ -90,7 +94,12 @@ void tool(Canvas& c, const std::string& n) {
         shape(c, Path::rect(46, 76, 8, 18), H("#ffb300"), 2);
     } else if (n == "cloth") {
         Path p;
-        p.moveTo(18, 30).quadTo(50, 16, 82, 28).quadTo(88, 60, 78, 80).quadTo(48, 90, 20, 78).quadTo(10, 54, 18, 30).close();
+        p.moveTo(18, 30)
+            .quadTo(50, 16, 82, 28)
+            .quadTo(88, 60, 78, 80)
+            .quadTo(48, 90, 20, 78)
+            .quadTo(10, 54, 18, 30)
+            .close();
         shape(c, p, H("#4fc3f7"), 2.5f);
         c.save();
         c.clip(p);
@@ -114,7 +123,8 @@ void tool(Canvas& c, const std::string& n) {
     } else if (n == "grater") {
         shape(c, Path::polygon({{30, 20}, {70, 20}, {80, 88}, {20, 88}}), H("#b0bec5"), 2.5f);
         for (int r = 0; r < 5; ++r)
-            for (int k = 0; k < 3; ++k) c.fill(Path::ellipse(38.f + k * 12 + r, 34.f + r * 11, 3.5f, 2), H("#455a64"));
+            for (int k = 0; k < 3; ++k)
+                c.fill(Path::ellipse(38.f + k * 12 + r, 34.f + r * 11, 3.5f, 2), H("#455a64"));
         shape(c, Path::roundRect(38, 6, 24, 16, 6), H("#ff7043"), 2);
     } else if (n == "sauce") {
         shape(c, Path::roundRect(32, 30, 36, 62, 12), H("#e53935"), 2.5f);
@@ -144,7 +154,8 @@ void tool(Canvas& c, const std::string& n) {
         c.stroke(Path().moveTo(20, 92).quadTo(10, 50, 40, 40), 9, H("#546e7a"));
         c.stroke(Path().moveTo(20, 92).quadTo(10, 50, 40, 40), 5, H("#90a4ae"));
         shape(c, Path::polygon({{36, 30}, {62, 22}, {80, 50}, {50, 60}}), H("#90caf9"), 2.5f);
-        for (int i = 0; i < 5; ++i) c.stroke(line(80.f - i * 5, 56.f + i * 2, 90.f - i * 4, 72.f + i * 3), 3, H("#29b6f6"));
+        for (int i = 0; i < 5; ++i)
+            c.stroke(line(80.f - i * 5, 56.f + i * 2, 90.f - i * 4, 72.f + i * 3), 3, H("#29b6f6"));
     } else if (n == "towel") {
         Path p;
         p.moveTo(14, 30).lineTo(86, 24).lineTo(84, 76).quadTo(50, 86, 16, 78).close();
@@ -200,7 +211,8 @@ void schoolItem(Canvas& c, int k) {
         c.translate(50, 50);
         c.rotate(-30);
         shape(c, Path::roundRect(-46, -12, 92, 24, 4), H("#aed581"), 2.5f);
-        for (int i = 0; i < 11; ++i) c.stroke(line(-40.f + i * 8, -12, -40.f + i * 8, i % 2 ? -5.f : 0.f), 2, H("#33691e"));
+        for (int i = 0; i < 11; ++i)
+            c.stroke(line(-40.f + i * 8, -12, -40.f + i * 8, i % 2 ? -5.f : 0.f), 2, H("#33691e"));
         c.restore();
         break;
     case 6: // alarm clock
@@ -214,7 +226,8 @@ void schoolItem(Canvas& c, int k) {
         c.stroke(line(70, 88, 64, 80), 5, H("#c62828"));
         break;
     case 7: { // paint palette
-        Path p = Path::smooth({{14, 50}, {30, 18}, {66, 14}, {88, 38}, {82, 70}, {60, 74}, {52, 88}, {26, 84}});
+        Path p =
+            Path::smooth({{14, 50}, {30, 18}, {66, 14}, {88, 38}, {82, 70}, {60, 74}, {52, 88}, {26, 84}});
         Path hole = Path::circle(62, 60, 7);
         p.add(hole, true);
         shape(c, p, H("#d7a86e"), 2.5f);
@@ -234,7 +247,8 @@ void schoolItem(Canvas& c, int k) {
         shape(c, Path::roundRect(24, 10, 52, 80, 8), H("#5c6bc0"), 2.5f);
         shape(c, Path::roundRect(30, 16, 40, 18, 3), H("#c5e1a5"), 1.5f);
         for (int r = 0; r < 4; ++r)
-            for (int k2 = 0; k2 < 3; ++k2) flat(c, Path::roundRect(31.f + k2 * 13, 40.f + r * 12, 10, 9, 2), H("#e8eaf6"), 1);
+            for (int k2 = 0; k2 < 3; ++k2)
+                flat(c, Path::roundRect(31.f + k2 * 13, 40.f + r * 12, 10, 9, 2), H("#e8eaf6"), 1);
         break;
     default: // globe
         shape(c, Path::rect(46, 76, 8, 12), H("#8d6e63"), 2);
@@ -261,14 +275,17 @@ Color juiceColor(int k) {
 void fruit(Canvas& c, int k) {
     switch (k) {
     case 1: // apple
-        shape(c, Path::smooth({{50, 28}, {72, 22}, {88, 44}, {78, 80}, {50, 90}, {22, 80}, {12, 44}, {28, 22}}), H("#e53935"), 2.5f, 0.2f);
+        shape(c,
+              Path::smooth({{50, 28}, {72, 22}, {88, 44}, {78, 80}, {50, 90}, {22, 80}, {12, 44}, {28, 22}}),
+              H("#e53935"), 2.5f, 0.2f);
         c.stroke(Path().moveTo(50, 30).quadTo(52, 16, 58, 10), 4, H("#6d4c41"));
         flat(c, Path::ellipse(64, 16, 12, 6, -25), H("#66bb6a"), 1.5f);
         draw::gloss(c, Path::circle(38, 46, 16), 0.6f);
         break;
     case 2: // orange
         shape(c, Path::circle(50, 54, 36), H("#ffa000"), 2.5f, 0.2f);
-        for (int i = 0; i < 10; ++i) c.fill(Path::circle(34.f + (i * 37) % 34, 40.f + (i * 23) % 30, 1.5f), H("#ff8f00"));
+        for (int i = 0; i < 10; ++i)
+            c.fill(Path::circle(34.f + (i * 37) % 34, 40.f + (i * 23) % 30, 1.5f), H("#ff8f00"));
         flat(c, Path::ellipse(58, 18, 12, 6, -20), H("#66bb6a"), 1.5f);
         draw::gloss(c, Path::circle(40, 42, 16), 0.5f);
         break;
@@ -284,7 +301,8 @@ void fruit(Canvas& c, int k) {
         Path s;
         s.moveTo(50, 92).quadTo(14, 60, 20, 36).quadTo(50, 22, 80, 36).quadTo(86, 60, 50, 92).close();
         shape(c, s, H("#e53935"), 2.5f, 0.2f);
-        for (int i = 0; i < 14; ++i) c.fill(Path::ellipse(30.f + (i * 29) % 40, 44.f + (i * 17) % 36, 2, 3), H("#fff59d"));
+        for (int i = 0; i < 14; ++i)
+            c.fill(Path::ellipse(30.f + (i * 29) % 40, 44.f + (i * 17) % 36, 2, 3), H("#fff59d"));
         flat(c, Path::star(50, 30, 20, 8, 5), H("#43a047"), 1.5f);
         break;
     }
@@ -323,7 +341,8 @@ void fruit(Canvas& c, int k) {
         c.fill(Path::circle(50, 52, 12), H("#f1f8e9"));
         for (int i = 0; i < 12; ++i) {
             float a = i * kPi / 6;
-            c.fill(Path::ellipse(50 + std::cos(a) * 19, 52 + std::sin(a) * 19, 2, 3.5f, i * 30.f), H("#212121"));
+            c.fill(Path::ellipse(50 + std::cos(a) * 19, 52 + std::sin(a) * 19, 2, 3.5f, i * 30.f),
+                   H("#212121"));
         }
         break;
     default: // blueberries
@@ -384,18 +403,21 @@ void hiddenItem(Canvas& c, int k) {
         c.save();
         c.clip(b);
         const char* cols[] = {"#e53935", "#fdd835", "#1e88e5"};
-        for (int i = 0; i < 3; ++i) c.fill(Path::arcBand(50, 50, 0, 44, i * 120.f, i * 120.f + 60), H(cols[i]));
+        for (int i = 0; i < 3; ++i)
+            c.fill(Path::arcBand(50, 50, 0, 44, i * 120.f, i * 120.f + 60), H(cols[i]));
         c.restore();
         c.fill(Path::circle(50, 50, 8), H("#ffffff"));
         break;
     }
     case 8: // bell
-        shape(c, Path::smooth({{50, 14}, {72, 30}, {76, 66}, {88, 78}, {12, 78}, {24, 66}, {28, 30}}), H("#ffca28"), 2.5f, 0.2f);
+        shape(c, Path::smooth({{50, 14}, {72, 30}, {76, 66}, {88, 78}, {12, 78}, {24, 66}, {28, 30}}),
+              H("#ffca28"), 2.5f, 0.2f);
         shape(c, Path::circle(50, 84, 8), H("#ff8f00"), 2);
         shape(c, Path::circle(50, 12, 5), H("#ff8f00"), 1.5f);
         break;
     case 9: // crown
-        shape(c, Path::polygon({{14, 78}, {14, 30}, {32, 52}, {50, 22}, {68, 52}, {86, 30}, {86, 78}}), H("#fdd835"), 2.5f, 0.2f);
+        shape(c, Path::polygon({{14, 78}, {14, 30}, {32, 52}, {50, 22}, {68, 52}, {86, 30}, {86, 78}}),
+              H("#fdd835"), 2.5f, 0.2f);
         flat(c, Path::circle(50, 62, 7), H("#e53935"), 1.5f);
         flat(c, Path::circle(28, 64, 5), H("#1e88e5"), 1.5f);
         flat(c, Path::circle(72, 64, 5), H("#43a047"), 1.5f);
@@ -416,7 +438,8 @@ void litter(Canvas& c, int k, bool lab) {
     switch (kind) {
     case 1:
     case 11: { // crumpled paper
-        Path p = Path::smooth({{20, 50}, {30, 24}, {54, 18}, {78, 28}, {84, 54}, {70, 80}, {42, 84}, {22, 72}});
+        Path p =
+            Path::smooth({{20, 50}, {30, 24}, {54, 18}, {78, 28}, {84, 54}, {70, 80}, {42, 84}, {22, 72}});
         shape(c, p, H("#f5f5f5"), 2.5f, 0.2f);
         c.stroke(Path().moveTo(32, 40).lineTo(48, 52).lineTo(40, 66), 2, H("#bdbdbd"));
         c.stroke(Path().moveTo(56, 30).lineTo(60, 50).lineTo(74, 58), 2, H("#bdbdbd"));
@@ -443,7 +466,9 @@ void litter(Canvas& c, int k, bool lab) {
     case 5: // apple core
         shape(c, Path::ellipse(50, 22, 18, 10), H("#e53935"), 2);
         shape(c, Path::ellipse(50, 80, 18, 10), H("#e53935"), 2);
-        shape(c, Path::smooth({{38, 26}, {50, 34}, {62, 26}, {58, 52}, {62, 76}, {50, 70}, {38, 76}, {42, 52}}), H("#fff9c4"), 2);
+        shape(c,
+              Path::smooth({{38, 26}, {50, 34}, {62, 26}, {58, 52}, {62, 76}, {50, 70}, {38, 76}, {42, 52}}),
+              H("#fff9c4"), 2);
         c.fill(Path::ellipse(48, 50, 2, 4), H("#4e342e"));
         c.fill(Path::ellipse(54, 56, 2, 4), H("#4e342e"));
         c.stroke(line(50, 12, 52, 4), 3, H("#6d4c41"));
@@ -501,8 +526,12 @@ void sticker(Canvas& c, int k) {
         c.stroke(line(28, 50, 40, 50), 1.5f, H("#5d4037"));
         c.stroke(line(60, 50, 72, 50), 1.5f, H("#5d4037"));
         break;
-    case 2: draw::sun(c, 50, 50, 26); break;
-    case 3: draw::leafyTree(c, 50, 96, 92, H("#66bb6a")); break;
+    case 2:
+        draw::sun(c, 50, 50, 26);
+        break;
+    case 3:
+        draw::leafyTree(c, 50, 96, 92, H("#66bb6a"));
+        break;
     case 4: // boat
         shape(c, Path::polygon({{10, 64}, {90, 64}, {74, 86}, {26, 86}}), H("#e53935"), 2.5f);
         c.stroke(line(50, 64, 50, 12), 4, H("#6d4c41"));
@@ -536,7 +565,9 @@ void subject(Canvas& c, int k, bool lineArt, float lw) {
         bool dot = false;
     };
     std::vector<Part> parts;
-    auto add = [&](Path p, const char* col, bool dot = false) { parts.push_back({std::move(p), H(col), dot}); };
+    auto add = [&](Path p, const char* col, bool dot = false) {
+        parts.push_back({std::move(p), H(col), dot});
+    };
     switch (k) {
     case 1: // house
         add(Path::rect(20, 46, 60, 46), "#ffcc80");
@@ -633,26 +664,32 @@ void material(Canvas& c, int k, float w, float h) {
         c.fill(Path::rect(0, 0, w, h), H("#c98b52"));
         for (int i = 0; i < 7; ++i) {
             float y = 10.f + i * h / 7;
-            c.stroke(Path().moveTo(0, y).quadTo(w / 2, y + rng.range(-8, 8), w, y + rng.range(-4, 4)), 2.5f, H("#8d5a2b"));
+            c.stroke(Path().moveTo(0, y).quadTo(w / 2, y + rng.range(-8, 8), w, y + rng.range(-4, 4)), 2.5f,
+                     H("#8d5a2b"));
         }
         c.stroke(Path::ellipse(w * 0.65f, h * 0.45f, 10, 6), 2.5f, H("#8d5a2b"));
         break;
     case 2: // metal
         c.fill(Path::rect(0, 0, w, h), Paint::linear({0, 0}, {w, h}, H("#eceff1"), H("#78909c")));
-        for (int i = 0; i < 5; ++i) c.stroke(line(0, i * 22.f, w, i * 22.f - 10), 6, Color::rgb(255, 255, 255, 70));
+        for (int i = 0; i < 5; ++i)
+            c.stroke(line(0, i * 22.f, w, i * 22.f - 10), 6, Color::rgb(255, 255, 255, 70));
         for (float x : {14.f, w - 14}) {
             for (float y : {14.f, h - 14}) shape(c, Path::circle(x, y, 5), H("#b0bec5"), 1.5f);
         }
         break;
     case 3: // glass
         c.fill(Path::rect(0, 0, w, h), Paint::linear({0, 0}, {w, h}, H("#e1f5fe"), H("#81d4fa")));
-        c.fill(Path::polygon({{w * 0.2f, 0}, {w * 0.4f, 0}, {w * 0.1f, h}, {0, h}}), Color::rgb(255, 255, 255, 150));
-        c.fill(Path::polygon({{w * 0.55f, 0}, {w * 0.62f, 0}, {w * 0.35f, h}, {w * 0.28f, h}}), Color::rgb(255, 255, 255, 120));
+        c.fill(Path::polygon({{w * 0.2f, 0}, {w * 0.4f, 0}, {w * 0.1f, h}, {0, h}}),
+               Color::rgb(255, 255, 255, 150));
+        c.fill(Path::polygon({{w * 0.55f, 0}, {w * 0.62f, 0}, {w * 0.35f, h}, {w * 0.28f, h}}),
+               Color::rgb(255, 255, 255, 120));
         break;
     case 4: // stone
         c.fill(Path::rect(0, 0, w, h), H("#9e9e9e"));
         for (int i = 0; i < 14; ++i)
-            shape(c, Path::ellipse(rng.range(0, w), rng.range(0, h), rng.range(9, 18), rng.range(7, 13), rng.range(0, 90)),
+            shape(c,
+                  Path::ellipse(rng.range(0, w), rng.range(0, h), rng.range(9, 18), rng.range(7, 13),
+                                rng.range(0, 90)),
                   H("#bdbdbd").mix(H("#757575"), rng.uni()), 1.5f, 0.15f);
         break;
     case 5: // cloth
@@ -668,7 +705,8 @@ void material(Canvas& c, int k, float w, float h) {
     case 7: // plastic bricks
         c.fill(Path::rect(0, 0, w, h), H("#fdd835"));
         for (int i = 0; i < 3; ++i)
-            for (int k2 = 0; k2 < 2; ++k2) shape(c, Path::circle(22.f + i * 32, 30.f + k2 * 38, 10), H("#fbc02d"), 1.5f, 0.25f);
+            for (int k2 = 0; k2 < 2; ++k2)
+                shape(c, Path::circle(22.f + i * 32, 30.f + k2 * 38, 10), H("#fbc02d"), 1.5f, 0.25f);
         c.fill(Path::rect(0, 0, w, h * 0.2f), Color::rgb(255, 255, 255, 80));
         break;
     default: // rubber

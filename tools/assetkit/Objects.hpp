@@ -14,12 +14,12 @@ void boxed(Canvas& c, float x, float y, float w, float h, const std::function<vo
 void silhouette(Canvas& c, Color col);
 
 void tool(Canvas& c, const std::string& name);
-void schoolItem(Canvas& c, int k);   // 1..10
-void fruit(Canvas& c, int k);        // 1..9
-Color juiceColor(int k);             // 1..9, the fruit's juice
-void hiddenItem(Canvas& c, int k);   // 1..10
+void schoolItem(Canvas& c, int k); // 1..10
+void fruit(Canvas& c, int k);      // 1..9
+Color juiceColor(int k);           // 1..9, the fruit's juice
+void hiddenItem(Canvas& c, int k); // 1..10
 void litter(Canvas& c, int k, bool lab);
-void sticker(Canvas& c, int k);      // 1..6
+void sticker(Canvas& c, int k); // 1..6
 // The six drawing subjects; as line art every mark is pure black.
 void subject(Canvas& c, int k, bool lineArt, float line = 4);
 void material(Canvas& c, int k, float w, float h); // 1..8, fills w x h

@@ -124,8 +124,8 @@ float slotAlpha(const nlohmann::json& keys, float t, float def) {
 }
 
 // Draws the skeleton with its root at (x, y) of the canvas, y up, scaled.
-void pose(Canvas& c, const Skel& s, float x, float y, float scale, const std::map<std::string, float>& alphaOverride,
-          const std::string& anim, float t) {
+void pose(Canvas& c, const Skel& s, float x, float y, float scale,
+          const std::map<std::string, float>& alphaOverride, const std::string& anim, float t) {
     const nlohmann::json* a = nullptr;
     if (!anim.empty() && s.doc["animations"].contains(anim)) a = &s.doc["animations"][anim];
     std::map<std::string, Affine> world;
@@ -244,7 +244,8 @@ int skeletonSheet(const std::vector<std::string>& names, const std::string& dir,
         for (size_t i = 0; i < shots.size() && i < size_t(cols); ++i) {
             float cx = i * cellW + cellW / 2.f;
             std::map<std::string, float> al;
-            if (shots[i].top >= 0 && pupil) al = dressed(s, shots[i].top, shots[i].shoes, shots[i].glass, girl);
+            if (shots[i].top >= 0 && pupil)
+                al = dressed(s, shots[i].top, shots[i].shoes, shots[i].glass, girl);
             draw::groundShadow(sheet, cx, baseY, 50, 8);
             pose(sheet, s, cx, baseY, 0.5f, al, shots[i].anim, shots[i].t);
             TextStyle st;

@@ -608,7 +608,8 @@ void Canvas::drawCanvas(const Canvas& src, float x, float y, float s, float opac
 }
 
 void Canvas::drawImage(const Canvas& src, int sx, int sy, int sw, int sh, const Affine& m, float opacity) {
-    Pt corners[4] = {m.apply({0, 0}), m.apply({float(sw), 0}), m.apply({float(sw), float(sh)}), m.apply({0, float(sh)})};
+    Pt corners[4] = {m.apply({0, 0}), m.apply({float(sw), 0}), m.apply({float(sw), float(sh)}),
+                     m.apply({0, float(sh)})};
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (const Pt& p : corners) {
         x0 = std::min(x0, p.x);

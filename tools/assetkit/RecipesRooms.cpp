@@ -10,8 +10,12 @@ using draw::flat;
 using draw::shape;
 
 namespace {
-Color H(const char* s) { return Color::hex(s); }
-Path line(float x0, float y0, float x1, float y1) { return Path().moveTo(x0, y0).lineTo(x1, y1); }
+Color H(const char* s) {
+    return Color::hex(s);
+}
+Path line(float x0, float y0, float x1, float y1) {
+    return Path().moveTo(x0, y0).lineTo(x1, y1);
+}
 constexpr float kPi = 3.14159265f;
 
 const char* kFurniture[6] = {"#a1887f", "#42a5f5", "#f48fb1", "#66bb6a", "#eceff1", "#c98b52"};
@@ -27,13 +31,15 @@ void teacherTable(Canvas& c, int k, float w, float h) {
         shape(c, Path::roundRect(w * 0.3f, bodyTop, w * 0.4f, h * 0.35f, 6), col.darker(0.1f), 2.5f);
     } else {
         shape(c, Path::rect(12, bodyTop, w * 0.3f, h - bodyTop - 4), col.darker(0.12f), 3, 0.1f);
-        shape(c, Path::rect(w - 12 - w * 0.3f, bodyTop, w * 0.3f, h - bodyTop - 4), col.darker(0.12f), 3, 0.1f);
+        shape(c, Path::rect(w - 12 - w * 0.3f, bodyTop, w * 0.3f, h - bodyTop - 4), col.darker(0.12f), 3,
+              0.1f);
         c.fill(Path::rect(12 + w * 0.3f, bodyTop, w - 24 - w * 0.6f, h * 0.3f), col.darker(0.25f));
         for (int d = 0; d < 2; ++d) {
             float dy = bodyTop + 12 + d * (h - bodyTop - 20) / 2;
             c.stroke(Path::roundRect(20, dy, w * 0.3f - 16, (h - bodyTop - 30) / 2, 6), 2, col.darker(0.3f));
             c.fill(Path::circle(12 + w * 0.15f, dy + (h - bodyTop - 30) / 4, 5), H("#ffd54f"));
-            c.stroke(Path::roundRect(w - w * 0.3f - 4, dy, w * 0.3f - 16, (h - bodyTop - 30) / 2, 6), 2, col.darker(0.3f));
+            c.stroke(Path::roundRect(w - w * 0.3f - 4, dy, w * 0.3f - 16, (h - bodyTop - 30) / 2, 6), 2,
+                     col.darker(0.3f));
             c.fill(Path::circle(w - 12 - w * 0.15f, dy + (h - bodyTop - 30) / 4, 5), H("#ffd54f"));
         }
     }
@@ -74,8 +80,14 @@ void chalk(Canvas& c, const std::string& text, float cx, float cy, float size, f
 KIT_RECIPE(puddle) {
     float w = float(c.width()), h = float(c.height());
     Color col = j.color("color", H("#6ec6ff"));
-    Path p = Path::smooth({{w * 0.08f, h * 0.55f}, {w * 0.22f, h * 0.14f}, {w * 0.5f, h * 0.08f}, {w * 0.8f, h * 0.16f},
-                           {w * 0.95f, h * 0.5f}, {w * 0.78f, h * 0.9f}, {w * 0.45f, h * 0.86f}, {w * 0.2f, h * 0.92f}});
+    Path p = Path::smooth({{w * 0.08f, h * 0.55f},
+                           {w * 0.22f, h * 0.14f},
+                           {w * 0.5f, h * 0.08f},
+                           {w * 0.8f, h * 0.16f},
+                           {w * 0.95f, h * 0.5f},
+                           {w * 0.78f, h * 0.9f},
+                           {w * 0.45f, h * 0.86f},
+                           {w * 0.2f, h * 0.92f}});
     c.fill(p, Paint::linear({0, 0}, {0, h}, col.lighter(0.3f).alpha(0.9f), col.alpha(0.85f)));
     c.stroke(p, 3, col.darker(0.2f).alpha(0.6f));
     c.fill(Path::ellipse(w * 0.35f, h * 0.35f, w * 0.14f, h * 0.1f), Color::rgb(255, 255, 255, 150));
@@ -126,20 +138,32 @@ KIT_RECIPE(shelf_item) {
             shape(c, Path::roundRect(28, 52, 44, 42, 8), H("#ab47bc"), 2.5f);
         });
         break;
-    case 4: box([&] { obj::hiddenItem(c, 1); }); break;
-    case 5: box([&] { obj::hiddenItem(c, 7); }); break;
-    case 6: box([&] { obj::schoolItem(c, 10); }); break;
+    case 4:
+        box([&] { obj::hiddenItem(c, 1); });
+        break;
+    case 5:
+        box([&] { obj::hiddenItem(c, 7); });
+        break;
+    case 6:
+        box([&] { obj::schoolItem(c, 10); });
+        break;
     default: // the books standing up on the shelf
         box([&] {
             const char* cols[] = {"#43a047", "#e53935", "#1e88e5", "#ffca28"};
-            for (int i = 0; i < 4; ++i) shape(c, Path::roundRect(14.f + i * 19, 14.f + (i % 2) * 6, 17, 76.f - (i % 2) * 6, 3), H(cols[i]), 2);
+            for (int i = 0; i < 4; ++i)
+                shape(c, Path::roundRect(14.f + i * 19, 14.f + (i % 2) * 6, 17, 76.f - (i % 2) * 6, 3),
+                      H(cols[i]), 2);
         });
         break;
     }
 }
 
-KIT_RECIPE(teacher_table) { teacherTable(c, j.i(), float(c.width()), float(c.height())); }
-KIT_RECIPE(teacher_chair) { teacherChair(c, j.i(), float(c.width()), float(c.height())); }
+KIT_RECIPE(teacher_table) {
+    teacherTable(c, j.i(), float(c.width()), float(c.height()));
+}
+KIT_RECIPE(teacher_chair) {
+    teacherChair(c, j.i(), float(c.width()), float(c.height()));
+}
 
 KIT_RECIPE(chalk_dust) {
     float w = float(c.width()), h = float(c.height());
@@ -150,8 +174,11 @@ KIT_RECIPE(chalk_dust) {
                Paint::radial({x, y}, 34, Color::rgb(255, 255, 255, 150), Color::rgb(255, 255, 255, 0)));
     }
     for (int i = 0; i < 6; ++i)
-        c.stroke(Path().moveTo(rng.range(20, w * 0.4f), rng.range(20, h - 20)).quadTo(w / 2, rng.range(10, h - 10), rng.range(w * 0.6f, w - 20), rng.range(20, h - 20)),
-                 5, Color::rgb(255, 255, 255, 110));
+        c.stroke(
+            Path()
+                .moveTo(rng.range(20, w * 0.4f), rng.range(20, h - 20))
+                .quadTo(w / 2, rng.range(10, h - 10), rng.range(w * 0.6f, w - 20), rng.range(20, h - 20)),
+            5, Color::rgb(255, 255, 255, 110));
 }
 
 KIT_RECIPE(litter) {
@@ -174,7 +201,11 @@ KIT_RECIPE(bin_front) {
     Color col = j.color("color", H("#4caf50"));
     float rim = 36;
     Path body;
-    body.moveTo(10, rim).quadTo(w / 2, rim + 34, w - 10, rim).lineTo(w - 22, 184).quadTo(w / 2, 192, 22, 184).close();
+    body.moveTo(10, rim)
+        .quadTo(w / 2, rim + 34, w - 10, rim)
+        .lineTo(w - 22, 184)
+        .quadTo(w / 2, 192, 22, 184)
+        .close();
     shape(c, body, col, 3, 0.14f);
     c.stroke(Path().moveTo(8, rim).quadTo(w / 2, rim + 34, w - 8, rim), 7, col.lighter(0.2f));
     // Recycling arrows on the front.
@@ -187,7 +218,8 @@ KIT_RECIPE(bin_front) {
         c.fill(Path::polygon({{24, 0}, {34, -8}, {14, -10}}), Color::rgb(255, 255, 255, 230));
         c.restore();
     }
-    for (int i = 0; i < 4; ++i) c.stroke(line(30.f + i * 30, rim + 40, 32.f + i * 28, 176), 2, col.darker(0.15f));
+    for (int i = 0; i < 4; ++i)
+        c.stroke(line(30.f + i * 30, rim + 40, 32.f + i * 28, 176), 2, col.darker(0.15f));
 }
 
 KIT_RECIPE(sponge) {
@@ -199,9 +231,11 @@ KIT_RECIPE(sponge) {
     shape(c, body, H("#ffca28"), 3, 0.15f);
     c.fill(Path::roundRect(-52, -30, 104, 20, 10), H("#43a047"));
     draw::Rng rng(3);
-    for (int i = 0; i < 14; ++i) c.fill(Path::circle(rng.range(-44, 44), rng.range(-6, 24), rng.range(2, 4)), H("#ffe082"));
+    for (int i = 0; i < 14; ++i)
+        c.fill(Path::circle(rng.range(-44, 44), rng.range(-6, 24), rng.range(2, 4)), H("#ffe082"));
     c.restore();
-    for (int i = 0; i < 5; ++i) shape(c, Path::circle(30.f + i * 18, 36.f - (i % 2) * 12, 10), H("#e1f5fe"), 1.5f, 0.05f);
+    for (int i = 0; i < 5; ++i)
+        shape(c, Path::circle(30.f + i * 18, 36.f - (i % 2) * 12, 10), H("#e1f5fe"), 1.5f, 0.05f);
 }
 
 KIT_RECIPE(duster) {
@@ -209,7 +243,8 @@ KIT_RECIPE(duster) {
     shape(c, Path::roundRect(6, 6, w - 12, h * 0.55f, 14), H("#8d6e63"), 3, 0.15f);
     c.fill(Path::roundRect(20, 14, w - 40, 12, 6), H("#a1887f"));
     shape(c, Path::roundRect(6, h * 0.55f, w - 12, h * 0.38f, 8), H("#eceff1"), 3, 0.08f);
-    for (int i = 0; i < 8; ++i) c.stroke(line(18.f + i * 14, h * 0.62f, 18.f + i * 14, h * 0.86f), 2, H("#b0bec5"));
+    for (int i = 0; i < 8; ++i)
+        c.stroke(line(18.f + i * 14, h * 0.62f, 18.f + i * 14, h * 0.86f), 2, H("#b0bec5"));
 }
 
 KIT_RECIPE(thumb) {
@@ -241,14 +276,15 @@ KIT_RECIPE(clock_face) {
     c.fill(Path::circle(w / 2, w / 2, r * 0.84f), H("#ffffff"));
     for (int i = 0; i < 12; ++i) {
         float a = i * kPi / 6;
-        c.stroke(line(w / 2 + std::cos(a) * r * 0.72f, w / 2 + std::sin(a) * r * 0.72f, w / 2 + std::cos(a) * r * 0.8f,
-                      w / 2 + std::sin(a) * r * 0.8f),
+        c.stroke(line(w / 2 + std::cos(a) * r * 0.72f, w / 2 + std::sin(a) * r * 0.72f,
+                      w / 2 + std::cos(a) * r * 0.8f, w / 2 + std::sin(a) * r * 0.8f),
                  i % 3 ? 2.f : 4.f, H("#37474f"));
     }
     const char* nums[] = {"12", "3", "6", "9"};
     for (int i = 0; i < 4; ++i) {
         float a = -kPi / 2 + i * kPi / 2;
-        draw::label(c, nums[i], w / 2 + std::cos(a) * r * 0.56f, w / 2 + std::sin(a) * r * 0.56f, 16, H("#37474f"), 0);
+        draw::label(c, nums[i], w / 2 + std::cos(a) * r * 0.56f, w / 2 + std::sin(a) * r * 0.56f, 16,
+                    H("#37474f"), 0);
     }
 }
 
@@ -259,7 +295,8 @@ KIT_RECIPE(clock_hand) {
     Pt a{pv[0].get<float>(), pv[1].get<float>()}, b{tp[0].get<float>(), tp[1].get<float>()};
     float dx = b.x - a.x, dy = b.y - a.y, l = std::hypot(dx, dy);
     float nx = -dy / l, ny = dx / l;
-    Path p = Path::polygon({{a.x + nx * wd / 2, a.y + ny * wd / 2}, {b.x, b.y}, {a.x - nx * wd / 2, a.y - ny * wd / 2}});
+    Path p = Path::polygon(
+        {{a.x + nx * wd / 2, a.y + ny * wd / 2}, {b.x, b.y}, {a.x - nx * wd / 2, a.y - ny * wd / 2}});
     c.fill(p, H("#263238"));
     c.fill(Path::circle(a.x, a.y, wd * 0.6f), H("#263238"));
 }
@@ -300,7 +337,8 @@ KIT_RECIPE(outline) {
     // Pure black 4 px lines on transparent, closed regions for the fill.
     float w = float(c.width()), h = float(c.height());
     float s = std::min(w, h);
-    obj::boxed(c, (w - s) / 2 + 6, 6, s - 12, s - 12, [&] { obj::subject(c, j.i(), true, j.num("line", 4)); });
+    obj::boxed(c, (w - s) / 2 + 6, 6, s - 12, s - 12,
+               [&] { obj::subject(c, j.i(), true, j.num("line", 4)); });
 }
 
 KIT_RECIPE(chair_row) {
@@ -325,7 +363,9 @@ KIT_RECIPE(long_table) {
     c.fill(Path::rect(w - 60, 40, 20, h - 44), col.darker(0.35f));
     shape(c, Path::roundRect(6, 6, w - 12, 40, 12), col.lighter(0.1f), 3, 0.1f);
     shape(c, Path::rect(24, 44, w - 48, h * 0.45f), col, 3, 0.12f);
-    for (int i = 1; i < 8; ++i) c.stroke(line(24 + (w - 48) * i / 8.f, 50, 24 + (w - 48) * i / 8.f, 44 + h * 0.45f - 6), 2, col.darker(0.15f));
+    for (int i = 1; i < 8; ++i)
+        c.stroke(line(24 + (w - 48) * i / 8.f, 50, 24 + (w - 48) * i / 8.f, 44 + h * 0.45f - 6), 2,
+                 col.darker(0.15f));
     // Paper and crayons on the table.
     for (int i = 0; i < 4; ++i) {
         float x = 120.f + i * 280;
@@ -358,7 +398,9 @@ void guitarShape(Canvas& c, Pt body, float s, float angle, bool broken) {
         if (broken && i == 1) continue;
         c.stroke(line(-84, off, 296, off), 1.6f, H("#eeeeee"));
     }
-    if (broken) c.stroke(Path().moveTo(140, -3).quadTo(150, 20, 130, 26).quadTo(118, 20, 126, 10), 1.6f, H("#eeeeee"));
+    if (broken)
+        c.stroke(Path().moveTo(140, -3).quadTo(150, 20, 130, 26).quadTo(118, 20, 126, 10), 1.6f,
+                 H("#eeeeee"));
     c.restore();
 }
 } // namespace
@@ -375,7 +417,9 @@ KIT_RECIPE(wall_drum) {
     c.fill(Path::ellipse(w / 2, h - 24, w / 2 - 20, 16), H("#c62828"));
     shape(c, Path::ellipse(w / 2, 48, w / 2 - 18, 20), H("#fff8e1"), 3, 0.05f);
     c.stroke(Path().moveTo(w / 2 - 20, 44).lineTo(w / 2, 52).lineTo(w / 2 + 14, 42), 3, H("#5d4037"));
-    for (int i = 0; i < 5; ++i) c.stroke(Path().moveTo(24.f + i * 26, 64).lineTo(37.f + i * 26, h - 34).lineTo(50.f + i * 26, 64), 3, H("#ffd54f"));
+    for (int i = 0; i < 5; ++i)
+        c.stroke(Path().moveTo(24.f + i * 26, 64).lineTo(37.f + i * 26, h - 34).lineTo(50.f + i * 26, 64), 3,
+                 H("#ffd54f"));
     c.stroke(line(w - 40, 10, w - 70, 40), 6, H("#8d6e63"));
     c.fill(Path::circle(w - 38, 8, 7), H("#fff8e1"));
 }
@@ -388,7 +432,8 @@ KIT_RECIPE(book_stand) {
     c.stroke(line(w / 2, h - 14, w / 2 + 50, h - 4), 8, H("#6d4c41"));
     shape(c, Path::polygon({{14, 30}, {w - 14, 30}, {w - 4, 120}, {4, 120}}), H("#8d6e63"), 3);
     shape(c, Path::polygon({{24, 20}, {w / 2, 30}, {w / 2, 110}, {18, 104}}), H("#ffffff"), 2.5f, 0.04f);
-    shape(c, Path::polygon({{w - 24, 20}, {w / 2, 30}, {w / 2, 110}, {w - 18, 104}}), H("#ffffff"), 2.5f, 0.04f);
+    shape(c, Path::polygon({{w - 24, 20}, {w / 2, 30}, {w / 2, 110}, {w - 18, 104}}), H("#ffffff"), 2.5f,
+          0.04f);
     if (done) {
         obj::boxed(c, 30, 36, 60, 60, [&] { obj::sticker(c, 1); });
         obj::boxed(c, w - 90, 36, 60, 60, [&] { obj::sticker(c, 2); });
@@ -410,7 +455,8 @@ KIT_RECIPE(mic_stand) {
     shape(c, head, fixed ? H("#cfd8dc") : H("#9e9e9e"), 3, 0.2f);
     c.save();
     c.clip(head);
-    for (int i = 0; i < 7; ++i) c.stroke(line(w / 2 - 30, 12.f + i * 8, w / 2 + 30, 12.f + i * 8), 1.5f, H("#607d8b"));
+    for (int i = 0; i < 7; ++i)
+        c.stroke(line(w / 2 - 30, 12.f + i * 8, w / 2 + 30, 12.f + i * 8), 1.5f, H("#607d8b"));
     c.restore();
     if (fixed) {
         draw::gloss(c, head, 0.5f);
@@ -483,7 +529,8 @@ KIT_RECIPE(screwdriver) {
     shape(c, handle, H("#e53935"), 3, 0.18f);
     c.save();
     c.clip(handle);
-    for (int i = 0; i < 5; ++i) c.fill(Path::rect(92.f + i * 16 + frame * 5, -16, 6, 32), H("#ffcdd2").alpha(0.7f));
+    for (int i = 0; i < 5; ++i)
+        c.fill(Path::rect(92.f + i * 16 + frame * 5, -16, 6, 32), H("#ffcdd2").alpha(0.7f));
     c.restore();
     c.restore();
     if (frame > 1) c.stroke(Path::arcBand(tx + 44, ty - 44, 34, 34, 200, 290), 3, H("#ffffff").alpha(0.8f));
@@ -510,8 +557,18 @@ KIT_RECIPE(guitar_string) {
     // Snapped in the middle, both ends curled up.
     float t1 = 0.42f, t2 = 0.56f;
     Pt m1{a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1}, m2{a.x + (b.x - a.x) * t2, a.y + (b.y - a.y) * t2};
-    c.stroke(Path().moveTo(a.x, a.y).lineTo(m1.x, m1.y).quadTo(m1.x + 20, m1.y + 30, m1.x, m1.y + 36).quadTo(m1.x - 14, m1.y + 26, m1.x - 4, m1.y + 16), 3, col);
-    c.stroke(Path().moveTo(b.x, b.y).lineTo(m2.x, m2.y).quadTo(m2.x - 20, m2.y - 30, m2.x, m2.y - 36).quadTo(m2.x + 14, m2.y - 26, m2.x + 4, m2.y - 16), 3, col);
+    c.stroke(Path()
+                 .moveTo(a.x, a.y)
+                 .lineTo(m1.x, m1.y)
+                 .quadTo(m1.x + 20, m1.y + 30, m1.x, m1.y + 36)
+                 .quadTo(m1.x - 14, m1.y + 26, m1.x - 4, m1.y + 16),
+             3, col);
+    c.stroke(Path()
+                 .moveTo(b.x, b.y)
+                 .lineTo(m2.x, m2.y)
+                 .quadTo(m2.x - 20, m2.y - 30, m2.x, m2.y - 36)
+                 .quadTo(m2.x + 14, m2.y - 26, m2.x + 4, m2.y - 16),
+             3, col);
 }
 
 KIT_RECIPE(mic_part) {
@@ -539,7 +596,8 @@ KIT_RECIPE(mic_grille) {
     }
     if (old) {
         c.fill(Path::ellipse(w * 0.35f, w * 0.6f, 30, 18), H("#8d6e63").alpha(0.6f));
-        c.stroke(Path().moveTo(w * 0.6f, w * 0.2f).lineTo(w * 0.5f, w * 0.4f).lineTo(w * 0.62f, w * 0.55f), 4, H("#424242"));
+        c.stroke(Path().moveTo(w * 0.6f, w * 0.2f).lineTo(w * 0.5f, w * 0.4f).lineTo(w * 0.62f, w * 0.55f), 4,
+                 H("#424242"));
     }
     c.restore();
     c.stroke(Path::circle(w / 2, w / 2, r - 6), 6, old ? H("#757575") : H("#b0bec5"));
@@ -557,7 +615,8 @@ KIT_RECIPE(mic_body) {
     Pt hc = f.p(hd[0], hd[1]);
     float w = float(c.width()), h = float(c.height());
     shape(c, Path::roundRect(hc.x - 48, hc.y + 100, 96, h - hc.y - 110, 30), H("#37474f"), 4, 0.2f);
-    for (int i = 0; i < 5; ++i) c.fill(Path::roundRect(hc.x - 30, hc.y + 140.f + i * 20, 60, 8, 4), H("#263238"));
+    for (int i = 0; i < 5; ++i)
+        c.fill(Path::roundRect(hc.x - 30, hc.y + 140.f + i * 20, 60, 8, 4), H("#263238"));
     Path ring = Path::circle(hc.x, hc.y, 124);
     ring.add(Path::circle(hc.x, hc.y, 92), true);
     shape(c, ring, H("#546e7a"), 4, 0.2f);
@@ -573,7 +632,8 @@ KIT_RECIPE(switch) {
     bool on = j.params.value("on", false);
     shape(c, Path::roundRect(3, 3, w - 6, w - 6, 12), H("#eceff1"), 3, 0.1f);
     Color col = on ? H("#43a047") : H("#e53935");
-    shape(c, Path::roundRect(w * 0.22f, on ? w * 0.14f : w * 0.4f, w * 0.56f, w * 0.46f, 8), col, 2.5f, 0.15f);
+    shape(c, Path::roundRect(w * 0.22f, on ? w * 0.14f : w * 0.4f, w * 0.56f, w * 0.46f, 8), col, 2.5f,
+          0.15f);
     if (on) c.fill(Path::circle(w / 2, w * 0.36f, w * 0.08f), H("#ccff90"));
 }
 
@@ -591,10 +651,13 @@ KIT_RECIPE(drum_big) {
     c.clip(body);
     c.fill(Path::rect(top.x - rx, top.y, 60, bot.y - top.y + 80), Color::rgb(255, 255, 255, 40));
     c.restore();
-    c.stroke(Path().moveTo(bot.x - rx - 6, bot.y).quadTo(bot.x, bot.y + 120, bot.x + rx + 6, bot.y), 16, H("#ffd54f"));
+    c.stroke(Path().moveTo(bot.x - rx - 6, bot.y).quadTo(bot.x, bot.y + 120, bot.x + rx + 6, bot.y), 16,
+             H("#ffd54f"));
     shape(c, Path::ellipse(top.x, top.y, rx + 8, 64), H("#ffd54f"), 4);
-    c.fill(Path::ellipse(top.x, top.y, rx - 4, 56), Paint::linear({0, top.y - 56}, {0, top.y + 56}, H("#fffdf3"), H("#efe6cf")));
-    for (Pt hook : {f.p(439, 188), f.p(560, 143), f.p(691, 185)}) shape(c, Path::circle(hook.x, hook.y, 9), H("#b0bec5"), 2);
+    c.fill(Path::ellipse(top.x, top.y, rx - 4, 56),
+           Paint::linear({0, top.y - 56}, {0, top.y + 56}, H("#fffdf3"), H("#efe6cf")));
+    for (Pt hook : {f.p(439, 188), f.p(560, 143), f.p(691, 185)})
+        shape(c, Path::circle(hook.x, hook.y, 9), H("#b0bec5"), 2);
     for (float x : {-150.f, 0.f, 150.f}) shape(c, Path::circle(top.x + x, top.y + 58, 8), H("#b0bec5"), 2);
 }
 
@@ -602,8 +665,14 @@ KIT_RECIPE(drum_damage) {
     Frame f = Frame::of(j);
     auto t = j.params.value("tear", nlohmann::json::array({585, 442}));
     Pt p = f.p(t[0], t[1]);
-    Path tear = Path::polygon({{p.x - 40, p.y}, {p.x - 20, p.y - 14}, {p.x - 6, p.y - 4}, {p.x + 12, p.y - 18}, {p.x + 38, p.y - 2},
-                               {p.x + 18, p.y + 8}, {p.x + 4, p.y + 18}, {p.x - 16, p.y + 6}});
+    Path tear = Path::polygon({{p.x - 40, p.y},
+                               {p.x - 20, p.y - 14},
+                               {p.x - 6, p.y - 4},
+                               {p.x + 12, p.y - 18},
+                               {p.x + 38, p.y - 2},
+                               {p.x + 18, p.y + 8},
+                               {p.x + 4, p.y + 18},
+                               {p.x - 16, p.y + 6}});
     flat(c, tear, H("#4e342e"), 2);
     c.stroke(Path().moveTo(p.x - 40, p.y).lineTo(p.x - 60, p.y + 8), 2, H("#8d6e63"));
     c.stroke(Path().moveTo(p.x + 38, p.y - 2).lineTo(p.x + 60, p.y - 10), 2, H("#8d6e63"));
@@ -639,14 +708,18 @@ KIT_RECIPE(piano_big) {
     float ky = f.y(440);
     shape(c, Path::rect(40, ky, w - 80, 64), H("#fafafa"), 3, 0.04f);
     int keys = 28;
-    for (int k = 1; k < keys; ++k) c.stroke(line(40 + (w - 80) * k / keys, ky, 40 + (w - 80) * k / keys, ky + 64), 1.5f, H("#bdbdbd"));
+    for (int k = 1; k < keys; ++k)
+        c.stroke(line(40 + (w - 80) * k / keys, ky, 40 + (w - 80) * k / keys, ky + 64), 1.5f, H("#bdbdbd"));
     for (int k = 0; k < keys - 1; ++k)
-        if (k % 7 != 2 && k % 7 != 6) c.fill(Path::rect(40 + (w - 80) * (k + 0.65f) / keys, ky, (w - 80) / keys * 0.7f, 38), H("#212121"));
+        if (k % 7 != 2 && k % 7 != 6)
+            c.fill(Path::rect(40 + (w - 80) * (k + 0.65f) / keys, ky, (w - 80) / keys * 0.7f, 38),
+                   H("#212121"));
     // Under the covers: hammers and strings the child will clean.
     for (float cx : {379.f, 724.f}) {
         Pt p = f.p(cx, 239);
         c.fill(Path::roundRect(p.x - 150, p.y - 75, 300, 150, 10), H("#3e2723"));
-        for (int s = 0; s < 12; ++s) c.stroke(line(p.x - 130 + s * 23, p.y - 60, p.x - 130 + s * 23, p.y + 60), 2, H("#ffe082"));
+        for (int s = 0; s < 12; ++s)
+            c.stroke(line(p.x - 130 + s * 23, p.y - 60, p.x - 130 + s * 23, p.y + 60), 2, H("#ffe082"));
         c.fill(Path::rect(p.x - 140, p.y - 20, 280, 16), H("#8d6e63"));
     }
     c.fill(Path::rect(60, h - 44, 30, 40), H("#3e2723"));
@@ -665,9 +738,12 @@ KIT_RECIPE(dirt_patch) {
     draw::Rng rng(uint32_t(j.i() * 17));
     for (int i = 0; i < 22; ++i) {
         float x = rng.range(30, w - 30), y = rng.range(24, h - 24);
-        c.fill(Path::ellipse(x, y, rng.range(18, 40), rng.range(10, 22), rng.range(-30, 30)), H("#8d6e63").alpha(rng.range(0.5f, 0.85f)));
+        c.fill(Path::ellipse(x, y, rng.range(18, 40), rng.range(10, 22), rng.range(-30, 30)),
+               H("#8d6e63").alpha(rng.range(0.5f, 0.85f)));
     }
-    for (int i = 0; i < 6; ++i) c.stroke(Path::circle(rng.range(30, w - 30), rng.range(20, h - 20), rng.range(8, 16)), 2, H("#bdbdbd").alpha(0.8f));
+    for (int i = 0; i < 6; ++i)
+        c.stroke(Path::circle(rng.range(30, w - 30), rng.range(20, h - 20), rng.range(8, 16)), 2,
+                 H("#bdbdbd").alpha(0.8f));
 }
 
 KIT_RECIPE(piano_cover) {
@@ -692,7 +768,11 @@ KIT_RECIPE(open_book) {
     for (int s = 0; s < 2; ++s) {
         float x0 = s ? w / 2 : 24, x1 = s ? w - 24 : w / 2;
         Path page;
-        page.moveTo(x0, 30).quadTo((x0 + x1) / 2, s ? 18.f : 18.f, x1, 30).lineTo(x1, h - 20).quadTo((x0 + x1) / 2, h - 32, x0, h - 20).close();
+        page.moveTo(x0, 30)
+            .quadTo((x0 + x1) / 2, s ? 18.f : 18.f, x1, 30)
+            .lineTo(x1, h - 20)
+            .quadTo((x0 + x1) / 2, h - 32, x0, h - 20)
+            .close();
         shape(c, page, H("#fffdf3"), 2.5f, 0.06f);
         for (float y = 70; y < h - 40; y += 40) c.stroke(line(x0 + 30, y, x1 - 30, y), 1.5f, H("#e3f2fd"));
     }
@@ -739,13 +819,21 @@ KIT_RECIPE(spot_board) {
         if (scene == 1) {
             draw::cloud(c, x0 + 90, y0 + 60, 0.8f);
             shape(c, Path::rect(x0 + 150, y0 + ph * 0.34f, 150, 120), H("#ffcc80"), 2.5f);
-            shape(c, Path::polygon({{x0 + 140, y0 + ph * 0.34f}, {x0 + 225, y0 + ph * 0.2f}, {x0 + 310, y0 + ph * 0.34f}}), H("#e53935"), 2.5f);
+            shape(c,
+                  Path::polygon(
+                      {{x0 + 140, y0 + ph * 0.34f}, {x0 + 225, y0 + ph * 0.2f}, {x0 + 310, y0 + ph * 0.34f}}),
+                  H("#e53935"), 2.5f);
             shape(c, Path::roundRect(x0 + 205, y0 + ph * 0.34f + 60, 40, 60, 4), H("#8d6e63"), 2);
             draw::leafyTree(c, x0 + 70, y0 + ph * 0.72f, 170, H("#66bb6a"));
         } else {
             c.fill(Path::rect(x0, y0 + ph * 0.5f, pw, ph * 0.22f), H("#4fc3f7"));
             draw::cloud(c, x0 + 260, y0 + 50, 0.8f);
-            shape(c, Path::polygon({{x0 + 120, y0 + ph * 0.55f}, {x0 + 260, y0 + ph * 0.55f}, {x0 + 240, y0 + ph * 0.62f}, {x0 + 140, y0 + ph * 0.62f}}), H("#8d6e63"), 2);
+            shape(c,
+                  Path::polygon({{x0 + 120, y0 + ph * 0.55f},
+                                 {x0 + 260, y0 + ph * 0.55f},
+                                 {x0 + 240, y0 + ph * 0.62f},
+                                 {x0 + 140, y0 + ph * 0.62f}}),
+                  H("#8d6e63"), 2);
             draw::leafyTree(c, x0 + 300, y0 + ph * 0.8f, 150, H("#81c784"));
         }
         c.restore();
@@ -759,29 +847,55 @@ KIT_RECIPE(diff_patch) {
     auto box = [&](const std::function<void()>& f) { obj::boxed(c, 2, 2, w - 4, h - 4, f); };
     int kind = (game - 1) * 5 + k;
     switch (kind) {
-    case 1: box([&] { draw::flower(c, 50, 50, 36, side ? H("#ffd54f") : H("#f06292")); }); break;
-    case 2: box([&] { obj::sticker(c, 5); }); if (side) obj::silhouette(c, H("#ef5350")); break;
-    case 3: box([&] { shape(c, Path::star(50, 52, 42, 18, side ? 6 : 5), side ? H("#4fc3f7") : H("#fdd835"), 2.5f); }); break;
-    case 4: box([&] { shape(c, Path::circle(50, 50, 34), side ? H("#ff7043") : H("#fff176"), 2.5f); c.fill(Path::circle(62, 40, side ? 0.f : 18.f), H("#bbdefb")); }); break;
-    case 5: box([&] {
+    case 1:
+        box([&] { draw::flower(c, 50, 50, 36, side ? H("#ffd54f") : H("#f06292")); });
+        break;
+    case 2:
+        box([&] { obj::sticker(c, 5); });
+        if (side) obj::silhouette(c, H("#ef5350"));
+        break;
+    case 3:
+        box([&] {
+            shape(c, Path::star(50, 52, 42, 18, side ? 6 : 5), side ? H("#4fc3f7") : H("#fdd835"), 2.5f);
+        });
+        break;
+    case 4:
+        box([&] {
+            shape(c, Path::circle(50, 50, 34), side ? H("#ff7043") : H("#fff176"), 2.5f);
+            c.fill(Path::circle(62, 40, side ? 0.f : 18.f), H("#bbdefb"));
+        });
+        break;
+    case 5:
+        box([&] {
             shape(c, Path::arcBand(50, 56, 0, 40, 180, 360), side ? H("#42a5f5") : H("#e53935"), 2.5f);
             shape(c, Path::roundRect(40, 54, 20, 34, 6), H("#fff8e1"), 2);
             for (int i = 0; i < 3; ++i) c.fill(Path::circle(36.f + i * 14, 40, 5), H("#ffffff"));
         });
         break;
-    case 6: box([&] { obj::subject(c, 4, false); }); if (side) obj::silhouette(c, H("#66bb6a")); break;
-    case 7: box([&] {
+    case 6:
+        box([&] { obj::subject(c, 4, false); });
+        if (side) obj::silhouette(c, H("#66bb6a"));
+        break;
+    case 7:
+        box([&] {
             shape(c, Path::ellipse(50, 40, 28, 34), side ? H("#42a5f5") : H("#e53935"), 2.5f);
             c.stroke(Path().moveTo(50, 74).quadTo(40, 86, 52, 98), 2.5f, H("#5d4037"));
         });
         break;
-    case 8: box([&] { obj::sticker(c, 4); }); if (side) obj::silhouette(c, H("#ffb300")); break;
-    case 9: box([&] { draw::flower(c, 50, 50, 36, side ? H("#ffffff") : H("#ab47bc")); }); break;
-    default: box([&] {
+    case 8:
+        box([&] { obj::sticker(c, 4); });
+        if (side) obj::silhouette(c, H("#ffb300"));
+        break;
+    case 9:
+        box([&] { draw::flower(c, 50, 50, 36, side ? H("#ffffff") : H("#ab47bc")); });
+        break;
+    default:
+        box([&] {
             shape(c, Path::ellipse(50, 54, 34, 28), H("#e53935"), 2.5f);
             c.fill(Path::rect(48, 26, 4, 56), H("#212121"));
             int dots = side ? 6 : 3;
-            for (int i = 0; i < dots; ++i) c.fill(Path::circle(34.f + (i % 2) * 32, 44.f + (i / 2) * 12, 5), H("#212121"));
+            for (int i = 0; i < dots; ++i)
+                c.fill(Path::circle(34.f + (i % 2) * 32, 44.f + (i / 2) * 12, 5), H("#212121"));
             shape(c, Path::circle(50, 26, 12), H("#212121"), 1.5f);
         });
         break;
@@ -812,4 +926,6 @@ KIT_RECIPE(connector) {
     c.fill(Path::circle(q.x, q.y, 7), col);
 }
 
-KIT_RECIPE(material) { obj::material(c, j.i(), float(c.width()), float(c.height())); }
+KIT_RECIPE(material) {
+    obj::material(c, j.i(), float(c.width()), float(c.height()));
+}

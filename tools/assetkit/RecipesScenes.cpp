@@ -12,10 +12,16 @@ using draw::flat;
 using draw::shape;
 
 namespace {
-Color H(const char* s) { return Color::hex(s); }
-Path line(float x0, float y0, float x1, float y1) { return Path().moveTo(x0, y0).lineTo(x1, y1); }
+Color H(const char* s) {
+    return Color::hex(s);
+}
+Path line(float x0, float y0, float x1, float y1) {
+    return Path().moveTo(x0, y0).lineTo(x1, y1);
+}
 constexpr float kH = 640;
-float Y(float designY) { return kH - designY; }
+float Y(float designY) {
+    return kH - designY;
+}
 
 // Wall above, floor below the horizon (picture rows), with a skirting board.
 void room(Canvas& c, float horizon, Color wall, Color floor, bool planks = true) {
@@ -23,16 +29,19 @@ void room(Canvas& c, float horizon, Color wall, Color floor, bool planks = true)
     c.fill(Path::rect(0, 0, w, horizon), Paint::linear({0, 0}, {0, horizon}, wall.lighter(0.15f), wall));
     // Soft wallpaper dots.
     for (float y = 30; y < horizon - 60; y += 60)
-        for (float x = (int(y / 60) % 2) * 40.f + 20; x < w; x += 80) c.fill(Path::circle(x, y, 6), wall.lighter(0.25f));
+        for (float x = (int(y / 60) % 2) * 40.f + 20; x < w; x += 80)
+            c.fill(Path::circle(x, y, 6), wall.lighter(0.25f));
     c.fill(Path::rect(0, horizon - 70, w, 70), wall.darker(0.08f));
     c.fill(Path::rect(0, horizon - 74, w, 6), wall.darker(0.2f));
-    c.fill(Path::rect(0, horizon, w, h - horizon), Paint::linear({0, horizon}, {0, h}, floor, floor.darker(0.12f)));
+    c.fill(Path::rect(0, horizon, w, h - horizon),
+           Paint::linear({0, horizon}, {0, h}, floor, floor.darker(0.12f)));
     if (planks) {
         for (int i = -12; i <= 12; ++i) {
             float xt = w / 2 + i * 70.f, xb = w / 2 + i * 150.f;
             c.stroke(line(xt, horizon, xb, h), 2, floor.darker(0.15f));
         }
-        for (float y = horizon + 30; y < h; y += (y - horizon) * 0.35f + 24) c.stroke(line(0, y, w, y), 1.5f, floor.darker(0.1f));
+        for (float y = horizon + 30; y < h; y += (y - horizon) * 0.35f + 24)
+            c.stroke(line(0, y, w, y), 1.5f, floor.darker(0.1f));
     }
     c.fill(Path::rect(0, horizon - 8, w, 12), H("#8d6e63"));
 }
@@ -49,7 +58,8 @@ void poster(Canvas& c, float x, float y, float w, float h, Color col, const std:
     c.fill(Path::rect(x + 4, y + 6, w, h), Color::rgb(0, 0, 0, 40));
     shape(c, Path::rect(x, y, w, h), col, 2);
     c.fill(Path::rect(x + 8, y + 8, w - 16, h - 16), col.lighter(0.6f));
-    if (!text.empty()) draw::label(c, text, x + w / 2, y + h / 2, h * 0.3f, col.darker(0.2f), 0, H("#ffffff"), w - 14);
+    if (!text.empty())
+        draw::label(c, text, x + w / 2, y + h / 2, h * 0.3f, col.darker(0.2f), 0, H("#ffffff"), w - 14);
     c.fill(Path::circle(x + w / 2, y + 4, 4), H("#e53935"));
 }
 
@@ -58,7 +68,8 @@ void wallClock(Canvas& c, float cx, float cy, float r) {
     c.fill(Path::circle(cx, cy, r * 0.82f), H("#ffffff"));
     for (int i = 0; i < 12; ++i) {
         float a = i * 3.14159265f / 6;
-        c.fill(Path::circle(cx + std::cos(a) * r * 0.68f, cy + std::sin(a) * r * 0.68f, r * 0.05f), H("#455a64"));
+        c.fill(Path::circle(cx + std::cos(a) * r * 0.68f, cy + std::sin(a) * r * 0.68f, r * 0.05f),
+               H("#455a64"));
     }
 }
 
@@ -69,14 +80,16 @@ void sky(Canvas& c, float h0, Color top, Color bottom) {
 void hills(Canvas& c, float base, Color col, float amp, float phase, float width) {
     Path p;
     p.moveTo(0, float(c.height()));
-    for (float x = 0; x <= width; x += 16) p.lineTo(x, base - amp * (0.5f + 0.5f * std::sin(x / 180.f + phase)));
+    for (float x = 0; x <= width; x += 16)
+        p.lineTo(x, base - amp * (0.5f + 0.5f * std::sin(x / 180.f + phase)));
     p.lineTo(width, float(c.height())).close();
     c.fill(p, Paint::linear({0, base - amp}, {0, base + 80}, col.lighter(0.1f), col.darker(0.08f)));
 }
 
 void schoolBuilding(Canvas& c, float x, float ground, float w, float h) {
     shape(c, Path::rect(x, ground - h, w, h), H("#ffccbc"), 3, 0.08f);
-    shape(c, Path::polygon({{x - 20, ground - h}, {x + w / 2, ground - h - 110}, {x + w + 20, ground - h}}), H("#e53935"), 3);
+    shape(c, Path::polygon({{x - 20, ground - h}, {x + w / 2, ground - h - 110}, {x + w + 20, ground - h}}),
+          H("#e53935"), 3);
     shape(c, Path::rect(x + w / 2 - 40, ground - h - 40, 80, 70), H("#ffccbc"), 2.5f);
     wallClock(c, x + w / 2, ground - h - 5, 24);
     for (int r = 0; r < 2; ++r)
@@ -92,15 +105,20 @@ void schoolBuilding(Canvas& c, float x, float ground, float w, float h) {
 }
 
 void fence(Canvas& c, float y, float w, Color col) {
-    for (float x = 10; x < w; x += 40) shape(c, Path::polygon({{x, y}, {x + 12, y - 14}, {x + 24, y}, {x + 24, y + 60}, {x, y + 60}}), col, 2);
+    for (float x = 10; x < w; x += 40)
+        shape(c, Path::polygon({{x, y}, {x + 12, y - 14}, {x + 24, y}, {x + 24, y + 60}, {x, y + 60}}), col,
+              2);
     c.fill(Path::rect(0, y + 14, w, 8), col.darker(0.1f));
     c.fill(Path::rect(0, y + 40, w, 8), col.darker(0.1f));
 }
 
-void tree(Canvas& c, float x, float ground, float h, Color leaf) { draw::leafyTree(c, x, ground, h, leaf); }
+void tree(Canvas& c, float x, float ground, float h, Color leaf) {
+    draw::leafyTree(c, x, ground, h, leaf);
+}
 
 void snowCaps(Canvas& c, float y, float w) {
-    for (float x = 0; x < w; x += 60) c.fill(Path::ellipse(x + 30, y, 40, 10), Color::rgb(255, 255, 255, 230));
+    for (float x = 0; x < w; x += 60)
+        c.fill(Path::ellipse(x + 30, y, 40, 10), Color::rgb(255, 255, 255, 230));
 }
 
 void bookshelf(Canvas& c, float x, float y, float w, float h) {
@@ -137,7 +155,8 @@ KIT_RECIPE(splash) {
     tree(c, 220, 540, 220, H("#4caf50"));
     tree(c, 930, 540, 240, H("#66bb6a"));
     shape(c, Path::roundRect(w / 2 - 260, 40, 520, 110, 55), H("#ffffff"), 3, 0.05f);
-    draw::label(c, j.caption.empty() ? "School Day" : j.caption, w / 2, 95, 64, H("#ff7043"), 5, H("#ffffff"));
+    draw::label(c, j.caption.empty() ? "School Day" : j.caption, w / 2, 95, 64, H("#ff7043"), 5,
+                H("#ffffff"));
     obj::boxed(c, 90, 470, 120, 120, [&] { obj::schoolItem(c, 1); });
     obj::boxed(c, w - 210, 470, 120, 120, [&] { obj::schoolItem(c, 3); });
 }
@@ -151,7 +170,8 @@ KIT_RECIPE(school_outside) {
     c.fill(Path::rect(0, 470, w, h - 470), Paint::linear({0, 470}, {0, h}, H("#ffffff"), H("#e3ecf5")));
     schoolBuilding(c, 380, 480, 380, 250);
     snowCaps(c, 480 - 250, w * 0);
-    c.fill(Path::polygon({{360, 230}, {570, 120}, {780, 230}, {760, 236}, {570, 130}, {380, 236}}), Color::rgb(255, 255, 255, 240));
+    c.fill(Path::polygon({{360, 230}, {570, 120}, {780, 230}, {760, 236}, {570, 130}, {380, 236}}),
+           Color::rgb(255, 255, 255, 240));
     for (float x : {90.f, 1040.f}) {
         c.fill(Path::polygon({{x, 200}, {x - 70, 420}, {x + 70, 420}}), H("#2e7d32"));
         c.fill(Path::polygon({{x, 160}, {x - 55, 320}, {x + 55, 320}}), H("#388e3c"));
@@ -166,7 +186,9 @@ KIT_RECIPE(school_outside) {
     c.fill(Path::circle(872, 430, 4), H("#263238"));
     c.fill(Path::rect(820, 462, 80, 12), H("#e53935"));
     draw::Rng rng(7);
-    for (int i = 0; i < 90; ++i) c.fill(Path::circle(rng.range(0, w), rng.range(0, 460), rng.range(1.5f, 4)), Color::rgb(255, 255, 255, 200));
+    for (int i = 0; i < 90; ++i)
+        c.fill(Path::circle(rng.range(0, w), rng.range(0, 460), rng.range(1.5f, 4)),
+               Color::rgb(255, 255, 255, 200));
 }
 
 KIT_RECIPE(map_part) {
@@ -177,7 +199,8 @@ KIT_RECIPE(map_part) {
     float W = 3 * w;
     sky(c, h, H("#8fd6ff"), H("#e6f7ff"));
     draw::sun(c, 2900, 100, 60);
-    for (float x : {300.f, 900.f, 1500.f, 2200.f, 2700.f, 3200.f}) draw::cloud(c, x, 70 + std::fmod(x, 70.f), 1.1f);
+    for (float x : {300.f, 900.f, 1500.f, 2200.f, 2700.f, 3200.f})
+        draw::cloud(c, x, 70 + std::fmod(x, 70.f), 1.1f);
     hills(c, 230, H("#a5d6a7"), 70, 0.3f, W);
     hills(c, 330, H("#81c784"), 50, 1.7f, W);
     c.fill(Path::rect(0, 380, W, h - 380), Paint::linear({0, 380}, {0, h}, H("#8bd46e"), H("#6cbf4c")));
@@ -188,8 +211,12 @@ KIT_RECIPE(map_part) {
     c.stroke(road, 56, H("#e0c48a"));
     c.stroke(road, 44, H("#f3dcaa"));
     draw::Rng rng(42);
-    for (int i = 0; i < 26; ++i) tree(c, rng.range(0, W), rng.range(300, 380), rng.range(110, 170), H("#4caf50").mix(H("#81c784"), rng.uni()));
-    for (int i = 0; i < 60; ++i) draw::flower(c, rng.range(0, W), rng.range(470, 630), rng.range(6, 10), H("#ff80ab").mix(H("#fff176"), rng.uni()));
+    for (int i = 0; i < 26; ++i)
+        tree(c, rng.range(0, W), rng.range(300, 380), rng.range(110, 170),
+             H("#4caf50").mix(H("#81c784"), rng.uni()));
+    for (int i = 0; i < 60; ++i)
+        draw::flower(c, rng.range(0, W), rng.range(470, 630), rng.range(6, 10),
+                     H("#ff80ab").mix(H("#fff176"), rng.uni()));
     // The school at the left end and the sports fields at the right.
     schoolBuilding(c, 60, 320, 260, 180);
     c.fill(Path::roundRect(2480, 300, 420, 160, 40), H("#4caf50"));
@@ -216,7 +243,8 @@ KIT_RECIPE(map_overlay) {
     }
     for (int i = 0; i < 4; ++i) {
         float x = 200.f + i * 260, y = 110.f + (i % 2) * 24;
-        c.stroke(Path().moveTo(x - 14, y).quadTo(x - 7, y - 8, x, y).quadTo(x + 7, y - 8, x + 14, y), 3, H("#546e7a"));
+        c.stroke(Path().moveTo(x - 14, y).quadTo(x - 7, y - 8, x, y).quadTo(x + 7, y - 8, x + 14, y), 3,
+                 H("#546e7a"));
     }
 }
 
@@ -312,9 +340,12 @@ KIT_RECIPE(music_room) {
     shape(c, Path::roundRect(px, top, pw, bottom - top, 14), H("#3e2723"), 3, 0.15f);
     c.fill(Path::rect(px + 14, top + 20, pw - 28, 60), H("#5d4037"));
     shape(c, Path::rect(px + 10, top + 100, pw - 20, 48), H("#fafafa"), 2, 0.05f);
-    for (int k = 0; k < 14; ++k) c.stroke(line(px + 10 + k * (pw - 20) / 14.f, top + 100, px + 10 + k * (pw - 20) / 14.f, top + 148), 1.5f, H("#bdbdbd"));
+    for (int k = 0; k < 14; ++k)
+        c.stroke(line(px + 10 + k * (pw - 20) / 14.f, top + 100, px + 10 + k * (pw - 20) / 14.f, top + 148),
+                 1.5f, H("#bdbdbd"));
     for (int k = 0; k < 13; ++k)
-        if (k % 7 != 2 && k % 7 != 6) c.fill(Path::rect(px + 22 + k * (pw - 20) / 14.f, top + 100, 10, 28), H("#212121"));
+        if (k % 7 != 2 && k % 7 != 6)
+            c.fill(Path::rect(px + 22 + k * (pw - 20) / 14.f, top + 100, 10, 28), H("#212121"));
     c.fill(Path::rect(px + 20, bottom - 10, 16, 10), H("#3e2723"));
     c.fill(Path::rect(px + pw - 36, bottom - 10, 16, 10), H("#3e2723"));
     poster(c, 560, 60, 150, 90, H("#ab47bc"), "Music");
@@ -329,7 +360,8 @@ KIT_RECIPE(cafeteria_back) {
     room(c, 470, H("#fff9c4"), H("#bcaaa4"), false);
     // Menu board and kitchen tiles.
     for (float y = 240; y < 400; y += 40)
-        for (float x = (int(y / 40) % 2) * 20.f; x < w; x += 40) c.stroke(Path::rect(x, y, 40, 40), 1.5f, H("#fff59d").darker(0.1f));
+        for (float x = (int(y / 40) % 2) * 20.f; x < w; x += 40)
+            c.stroke(Path::rect(x, y, 40, 40), 1.5f, H("#fff59d").darker(0.1f));
     shape(c, Path::roundRect(380, 30, 380, 150, 14), H("#5d4037"), 3);
     c.fill(Path::roundRect(392, 42, 356, 126, 8), H("#37474f"));
     draw::label(c, "MENU", 570, 66, 30, H("#ffeb3b"), 0);
@@ -348,7 +380,8 @@ KIT_RECIPE(cafeteria_counter) {
     shape(c, Path::rect(-10, top, w + 20, h - top + 10), H("#4db6ac"), 3, 0.12f);
     c.fill(Path::rect(-10, top - 18, w + 20, 26), H("#e0f2f1"));
     c.fill(Path::rect(-10, top + 8, w + 20, 8), H("#00897b"));
-    for (float x = 40; x < w; x += 160) c.fill(Path::roundRect(x, top + 60, 120, h - top - 100, 16), H("#26a69a"));
+    for (float x = 40; x < w; x += 160)
+        c.fill(Path::roundRect(x, top + 60, 120, h - top - 100, 16), H("#26a69a"));
     auto at = [&](const char* key, float dx, float dy) {
         auto p = j.params.value(key, nlohmann::json::array({0, 0}));
         return Pt{p[0].get<float>() - dx, Y(p[1].get<float>()) - dy};
@@ -368,7 +401,8 @@ KIT_RECIPE(kitchen) {
     float w = float(c.width()), h = float(c.height());
     room(c, 470, H("#ffe0b2"), H("#d7ccc8"), false);
     for (float y = 60; y < 400; y += 50)
-        for (float x = (int(y / 50) % 2) * 25.f; x < w; x += 50) c.stroke(Path::rect(x, y, 50, 50), 1.5f, H("#ffcc80"));
+        for (float x = (int(y / 50) % 2) * 25.f; x < w; x += 50)
+            c.stroke(Path::rect(x, y, 50, 50), 1.5f, H("#ffcc80"));
     // The worktop the pizza is made on.
     shape(c, Path::rect(-10, 400, w + 20, h - 390), H("#a1887f"), 3, 0.1f);
     c.fill(Path::rect(-10, 392, w + 20, 22), H("#eeeeee"));
@@ -390,14 +424,19 @@ KIT_RECIPE(dress_room) {
     for (int s = 0; s < 2; ++s) {
         float x = s ? w - 150 : 0;
         Path cur;
-        cur.moveTo(x, 0).lineTo(x + 150, 0).quadTo(x + (s ? 40 : 110), 300, x + (s ? 100 : 50), Y(140)).lineTo(x + (s ? 150 : 0), Y(140)).close();
+        cur.moveTo(x, 0)
+            .lineTo(x + 150, 0)
+            .quadTo(x + (s ? 40 : 110), 300, x + (s ? 100 : 50), Y(140))
+            .lineTo(x + (s ? 150 : 0), Y(140))
+            .close();
         shape(c, cur, H("#e91e63"), 3, 0.15f);
     }
     c.fill(Path::rect(0, 0, w, 40), H("#c2185b"));
     for (float x = 20; x < w; x += 60) c.fill(Path::circle(x, 40, 14), H("#c2185b"));
     // A mirror and a wardrobe behind.
     shape(c, Path::roundRect(420, 70, 300, 360, 150), H("#ffd54f"), 4);
-    c.fill(Path::roundRect(440, 90, 260, 320, 130), Paint::linear({440, 90}, {700, 410}, H("#e1f5fe"), H("#b3e5fc")));
+    c.fill(Path::roundRect(440, 90, 260, 320, 130),
+           Paint::linear({440, 90}, {700, 410}, H("#e1f5fe"), H("#b3e5fc")));
     c.fill(Path::polygon({{480, 130}, {520, 110}, {620, 380}, {590, 400}}), Color::rgb(255, 255, 255, 110));
 }
 
@@ -469,14 +508,24 @@ KIT_RECIPE(lab) {
         for (int k = 0; k < 5; ++k) {
             for (float base : {50.f, w - 290}) {
                 float x = base + 10 + k * 50;
-                shape(c, Path::polygon({{x + 10, y - 60}, {x + 24, y - 60}, {x + 24, y - 36}, {x + 34, y}, {x, y}, {x + 10, y - 36}}), H("#e1f5fe"), 2);
-                c.fill(Path::polygon({{x + 4, y - 14}, {x + 30, y - 14}, {x + 34, y - 1}, {x, y - 1}}), H(cols[(k + int(base)) % 5]));
+                shape(c,
+                      Path::polygon({{x + 10, y - 60},
+                                     {x + 24, y - 60},
+                                     {x + 24, y - 36},
+                                     {x + 34, y},
+                                     {x, y},
+                                     {x + 10, y - 36}}),
+                      H("#e1f5fe"), 2);
+                c.fill(Path::polygon({{x + 4, y - 14}, {x + 30, y - 14}, {x + 34, y - 1}, {x, y - 1}}),
+                       H(cols[(k + int(base)) % 5]));
             }
         }
     }
     poster(c, 470, 40, 200, 120, H("#26c6da"), "Science Lab");
     for (int i = 0; i < 6; ++i)
-        for (int k = 0; k < 3; ++k) c.fill(Path::roundRect(490.f + i * 27, 100.f + k * 18, 22, 14, 3), H("#4dd0e1").lighter(0.3f * (i % 2)));
+        for (int k = 0; k < 3; ++k)
+            c.fill(Path::roundRect(490.f + i * 27, 100.f + k * 18, 22, 14, 3),
+                   H("#4dd0e1").lighter(0.3f * (i % 2)));
 }
 
 KIT_RECIPE(lab_floor) {
@@ -484,7 +533,8 @@ KIT_RECIPE(lab_floor) {
     float top = Y(270);
     c.fill(Path::rect(0, top, w, h - top), Paint::linear({0, top}, {0, h}, H("#eceff1"), H("#cfd8dc")));
     for (float y = top; y < h; y += 46)
-        for (float x = (int((y - top) / 46) % 2) * 46.f; x < w; x += 92) c.fill(Path::rect(x, y, 46, 46), H("#b0bec5").alpha(0.5f));
+        for (float x = (int((y - top) / 46) % 2) * 46.f; x < w; x += 92)
+            c.fill(Path::rect(x, y, 46, 46), H("#b0bec5").alpha(0.5f));
     c.fill(Path::rect(0, top, w, 6), H("#90a4ae"));
 }
 
@@ -495,7 +545,8 @@ KIT_RECIPE(lab_floor_dirt) {
     Color mud = H("#8d6e63");
     for (int i = 0; i < 70; ++i) {
         float x = rng.range(0, w), y = rng.range(Y(260), h - 10);
-        c.fill(Path::ellipse(x, y, rng.range(30, 70), rng.range(12, 26), rng.range(-20, 20)), mud.alpha(rng.range(0.45f, 0.8f)));
+        c.fill(Path::ellipse(x, y, rng.range(30, 70), rng.range(12, 26), rng.range(-20, 20)),
+               mud.alpha(rng.range(0.45f, 0.8f)));
     }
     for (int i = 0; i < 30; ++i) {
         float x = rng.range(0, w), y = rng.range(Y(250), h - 10);
@@ -530,11 +581,14 @@ KIT_RECIPE(pitch) {
         for (float x = 10; x < w; x += 26) {
             Color col = H("#ffcc80").mix(H("#8d5a3b"), rng.uni());
             c.fill(Path::circle(x + rng.range(-4, 4), 100.f + r * 34, 9), col);
-            c.fill(Path::roundRect(x - 10, 108.f + r * 34, 20, 14, 6), H("#e53935").mix(H("#1e88e5"), rng.uni()));
+            c.fill(Path::roundRect(x - 10, 108.f + r * 34, 20, 14, 6),
+                   H("#e53935").mix(H("#1e88e5"), rng.uni()));
         }
     c.fill(Path::rect(0, 220, w, h - 220), Paint::linear({0, 220}, {0, h}, H("#7cc755"), H("#4caf50")));
     for (int i = 0; i < 8; ++i) c.fill(Path::rect(0, 220.f + i * 55, w, 27), Color::rgb(255, 255, 255, 18));
-    c.stroke(Path().moveTo(120, h).lineTo(300, Y(330)).lineTo(w - 300, Y(330)).lineTo(w - 120, h), 5, Color::rgb(255, 255, 255, 200));
-    c.stroke(Path().moveTo(380, Y(330)).lineTo(360, Y(260)).lineTo(w - 360, Y(260)).lineTo(w - 380, Y(330)), 5, Color::rgb(255, 255, 255, 200));
+    c.stroke(Path().moveTo(120, h).lineTo(300, Y(330)).lineTo(w - 300, Y(330)).lineTo(w - 120, h), 5,
+             Color::rgb(255, 255, 255, 200));
+    c.stroke(Path().moveTo(380, Y(330)).lineTo(360, Y(260)).lineTo(w - 360, Y(260)).lineTo(w - 380, Y(330)),
+             5, Color::rgb(255, 255, 255, 200));
     c.fill(Path::circle(568, Y(159), 6), Color::rgb(255, 255, 255, 220));
 }

@@ -10,8 +10,12 @@ using draw::flat;
 using draw::shape;
 
 namespace {
-Color H(const char* s) { return Color::hex(s); }
-Path line(float x0, float y0, float x1, float y1) { return Path().moveTo(x0, y0).lineTo(x1, y1); }
+Color H(const char* s) {
+    return Color::hex(s);
+}
+Path line(float x0, float y0, float x1, float y1) {
+    return Path().moveTo(x0, y0).lineTo(x1, y1);
+}
 constexpr float kPi = 3.14159265f;
 
 // White icons for round buttons, drawn in a 100 x 100 box.
@@ -65,7 +69,17 @@ void icon(Canvas& c, const std::string& name, Color col) {
     } else if (name == "text") {
         draw::label(c, "Aa", 50, 50, 46, w, 0);
     } else if (name == "shirt") {
-        c.fill(Path::polygon({{34, 18}, {66, 18}, {90, 34}, {80, 50}, {70, 44}, {70, 84}, {30, 84}, {30, 44}, {20, 50}, {10, 34}}), w);
+        c.fill(Path::polygon({{34, 18},
+                              {66, 18},
+                              {90, 34},
+                              {80, 50},
+                              {70, 44},
+                              {70, 84},
+                              {30, 84},
+                              {30, 44},
+                              {20, 50},
+                              {10, 34}}),
+               w);
     } else if (name == "glasses") {
         c.stroke(Path::circle(30, 54, 15), 7, w);
         c.stroke(Path::circle(70, 54, 15), 7, w);
@@ -83,7 +97,9 @@ KIT_RECIPE(ad_banner) {
     draw::label(c, j.caption, w / 2, h / 2, 22, H("#90a4ae"), 0);
 }
 
-KIT_RECIPE(dim) { c.clear(Color::rgb(0, 0, 0, int(255 * j.num("alpha", 0.6f)))); }
+KIT_RECIPE(dim) {
+    c.clear(Color::rgb(0, 0, 0, int(255 * j.num("alpha", 0.6f))));
+}
 
 KIT_RECIPE(hand) {
     // A cartoon pointing hand; the index fingertip sits near (10 %, 10 %).
@@ -110,7 +126,8 @@ KIT_RECIPE(hand) {
 KIT_RECIPE(hint_sparkle) {
     float w = float(c.width()), h = float(c.height());
     Color col = j.color("color", H("#fff6c8"));
-    c.fill(Path::circle(w / 2, h / 2, w * 0.48f), Paint::radial({w / 2, h / 2}, w * 0.48f, col.alpha(0.8f), col.alpha(0)));
+    c.fill(Path::circle(w / 2, h / 2, w * 0.48f),
+           Paint::radial({w / 2, h / 2}, w * 0.48f, col.alpha(0.8f), col.alpha(0)));
     c.fill(Path::star(w / 2, h / 2, w * 0.46f, w * 0.08f, 4), col);
     c.fill(Path::star(w / 2, h / 2, w * 0.26f, w * 0.06f, 4, 45), Color::rgb(255, 255, 255));
     c.fill(Path::circle(w / 2, h / 2, w * 0.1f), Color::rgb(255, 255, 255));
@@ -138,7 +155,8 @@ KIT_RECIPE(pill_button) {
         obj::boxed(c, h * 0.18f, h * 0.16f, h * 0.55f, h * 0.55f, [&] { icon(c, ic, col); });
         tx = w / 2 + h * 0.25f;
     }
-    draw::label(c, j.caption, tx, h * 0.45f, h * 0.38f, Color::rgb(255, 255, 255), 2.5f, draw::outlineOf(col), w - h * 0.9f);
+    draw::label(c, j.caption, tx, h * 0.45f, h * 0.38f, Color::rgb(255, 255, 255), 2.5f, draw::outlineOf(col),
+                w - h * 0.9f);
 }
 
 KIT_RECIPE(play_button) {
@@ -184,7 +202,9 @@ KIT_RECIPE(bar_front) {
     c.fill(p, Paint::linear({0, 0}, {0, h}, col.lighter(0.35f), col.darker(0.15f)));
     c.save();
     c.clip(p);
-    for (float x = -h; x < w; x += 28) c.fill(Path::polygon({{x, h}, {x + 12, h}, {x + 12 + h, 0}, {x + h, 0}}), Color::rgb(255, 255, 255, 50));
+    for (float x = -h; x < w; x += 28)
+        c.fill(Path::polygon({{x, h}, {x + 12, h}, {x + 12 + h, 0}, {x + h, 0}}),
+               Color::rgb(255, 255, 255, 50));
     c.restore();
     draw::gloss(c, p, 0.4f);
 }
@@ -195,7 +215,8 @@ KIT_RECIPE(title_logo) {
     c.fill(Path::roundRect(20, 38, w - 40, h - 60, 50), H("#c2185b"));
     c.fill(plate, Paint::linear({0, 30}, {0, h - 30}, H("#ffd54f"), H("#ffa000")));
     c.stroke(Path::roundRect(30, 40, w - 60, h - 80, 42), 4, Color::rgb(255, 255, 255, 170));
-    const char* cols[] = {"#e53935", "#1e88e5", "#43a047", "#8e24aa", "#ff7043", "#00acc1", "#fdd835", "#5e35b1", "#d81b60", "#3949ab"};
+    const char* cols[] = {"#e53935", "#1e88e5", "#43a047", "#8e24aa", "#ff7043",
+                          "#00acc1", "#fdd835", "#5e35b1", "#d81b60", "#3949ab"};
     std::string t = j.caption.empty() ? "School Day" : j.caption;
     float size = h * 0.36f;
     float total = textWidth(t, size);
@@ -226,12 +247,14 @@ KIT_RECIPE(board) {
     Path outer = Path::roundRect(4, 4, w - 8, h - 12, 36);
     shape(c, outer, col, 4, 0.12f);
     Color inner = dark ? col.darker(0.35f) : H("#fffdf6");
-    c.fill(Path::roundRect(22, 22, w - 44, h - 48, 24), Paint::linear({0, 22}, {0, h}, inner, inner.darker(0.05f)));
+    c.fill(Path::roundRect(22, 22, w - 44, h - 48, 24),
+           Paint::linear({0, 22}, {0, h}, inner, inner.darker(0.05f)));
     for (float x = 22; x < w; x += 120) c.fill(Path::circle(x, 13, 4), col.lighter(0.5f));
     if (!j.caption.empty()) {
         float bw = std::min(w - 120, textWidth(j.caption, 30) + 70);
         shape(c, Path::roundRect(w / 2 - bw / 2, 2, bw, 44, 22), col.darker(0.1f), 3);
-        draw::label(c, j.caption, w / 2, 24, 26, Color::rgb(255, 255, 255), 2.5f, draw::outlineOf(col), bw - 24);
+        draw::label(c, j.caption, w / 2, 24, 26, Color::rgb(255, 255, 255), 2.5f, draw::outlineOf(col),
+                    bw - 24);
     }
 }
 
@@ -268,10 +291,13 @@ KIT_RECIPE(tray_panel) {
 KIT_RECIPE(banner) {
     float w = float(c.width()), h = float(c.height());
     Color col = j.color("color", H("#ff7043"));
-    flat(c, Path::polygon({{0, 14}, {40, 14}, {40, h - 4}, {0, h - 4}, {14, (h + 10) / 2}}), col.darker(0.25f), 2);
-    flat(c, Path::polygon({{w, 14}, {w - 40, 14}, {w - 40, h - 4}, {w, h - 4}, {w - 14, (h + 10) / 2}}), col.darker(0.25f), 2);
+    flat(c, Path::polygon({{0, 14}, {40, 14}, {40, h - 4}, {0, h - 4}, {14, (h + 10) / 2}}),
+         col.darker(0.25f), 2);
+    flat(c, Path::polygon({{w, 14}, {w - 40, 14}, {w - 40, h - 4}, {w, h - 4}, {w - 14, (h + 10) / 2}}),
+         col.darker(0.25f), 2);
     shape(c, Path::roundRect(24, 2, w - 48, h - 10, 14), col, 3, 0.12f);
-    draw::label(c, j.caption, w / 2, (h - 8) / 2, h * 0.4f, Color::rgb(255, 255, 255), 3, draw::outlineOf(col), w - 80);
+    draw::label(c, j.caption, w / 2, (h - 8) / 2, h * 0.4f, Color::rgb(255, 255, 255), 3,
+                draw::outlineOf(col), w - 80);
 }
 
 KIT_RECIPE(card) {
@@ -323,7 +349,8 @@ KIT_RECIPE(dot) {
 
 KIT_RECIPE(soft_dot) {
     float w = float(c.width()), h = float(c.height());
-    c.fill(Path::circle(w / 2, h / 2, w / 2), Paint::radial({w / 2, h / 2}, w / 2, Color::rgb(255, 255, 255), Color::rgb(255, 255, 255, 0)));
+    c.fill(Path::circle(w / 2, h / 2, w / 2),
+           Paint::radial({w / 2, h / 2}, w / 2, Color::rgb(255, 255, 255), Color::rgb(255, 255, 255, 0)));
 }
 
 KIT_RECIPE(particle_tex) {
@@ -331,11 +358,13 @@ KIT_RECIPE(particle_tex) {
     std::string s = j.str("shape");
     Color white = Color::rgb(255, 255, 255);
     if (s == "star") {
-        c.fill(Path::circle(w / 2, h / 2, w / 2), Paint::radial({w / 2, h / 2}, w / 2, white.alpha(0.6f), white.alpha(0)));
+        c.fill(Path::circle(w / 2, h / 2, w / 2),
+               Paint::radial({w / 2, h / 2}, w / 2, white.alpha(0.6f), white.alpha(0)));
         c.fill(Path::star(w / 2, h / 2, w * 0.48f, w * 0.13f, 4), white);
         c.fill(Path::star(w / 2, h / 2, w * 0.26f, w * 0.08f, 4, 45), white);
     } else if (s == "glow") {
-        c.fill(Path::circle(w / 2, h / 2, w / 2), Paint::radial({w / 2, h / 2}, w / 2, white, white.alpha(0)));
+        c.fill(Path::circle(w / 2, h / 2, w / 2),
+               Paint::radial({w / 2, h / 2}, w / 2, white, white.alpha(0)));
     } else if (s == "confetti") {
         c.fill(Path::roundRect(0.5f, 0.5f, w - 1, h - 1, 2), white);
     } else {
@@ -355,31 +384,41 @@ KIT_RECIPE(glow) {
     float w = float(c.width()), h = float(c.height());
     Color col = j.color("color", H("#fff59d"));
     float r = std::min(w, h) / 2;
-    c.fill(Path::ellipse(w / 2, h / 2, w / 2, h / 2), Paint::radial({w / 2, h / 2}, r, col.alpha(0.95f), col.alpha(0)));
+    c.fill(Path::ellipse(w / 2, h / 2, w / 2, h / 2),
+           Paint::radial({w / 2, h / 2}, r, col.alpha(0.95f), col.alpha(0)));
     if (j.params.value("rays", false))
         for (int i = 0; i < 12; ++i) {
             float a = i * kPi / 6;
-            c.stroke(line(w / 2 + std::cos(a) * r * 0.35f, h / 2 + std::sin(a) * r * 0.35f, w / 2 + std::cos(a) * r * 0.9f,
-                          h / 2 + std::sin(a) * r * 0.9f),
+            c.stroke(line(w / 2 + std::cos(a) * r * 0.35f, h / 2 + std::sin(a) * r * 0.35f,
+                          w / 2 + std::cos(a) * r * 0.9f, h / 2 + std::sin(a) * r * 0.9f),
                      5, col.alpha(0.7f));
         }
 }
 
-KIT_RECIPE(white_sheet) { c.clear(Color::rgb(255, 255, 255)); }
+KIT_RECIPE(white_sheet) {
+    c.clear(Color::rgb(255, 255, 255));
+}
 
 KIT_RECIPE(brush) {
     // Solid in the middle, a soft alpha edge (the canvas keeps alpha >= 50).
     float w = float(c.width()), h = float(c.height());
     float r = w / 2;
-    c.fill(Path::circle(w / 2, h / 2, r), Paint::radial({w / 2, h / 2}, r, Color::rgb(255, 255, 255), Color::rgb(255, 255, 255, 0)));
+    c.fill(Path::circle(w / 2, h / 2, r),
+           Paint::radial({w / 2, h / 2}, r, Color::rgb(255, 255, 255), Color::rgb(255, 255, 255, 0)));
     c.fill(Path::circle(w / 2, h / 2, r * 0.62f), Color::rgb(255, 255, 255));
 }
 
 KIT_RECIPE(paint_swatch) {
     float w = float(c.width()), h = float(c.height());
     Color col = j.color("color", H("#ff1900"));
-    Path blob = Path::smooth({{w * 0.5f, 4}, {w * 0.84f, h * 0.14f}, {w - 4, h * 0.52f}, {w * 0.8f, h * 0.88f},
-                              {w * 0.46f, h - 4}, {w * 0.14f, h * 0.84f}, {4, h * 0.48f}, {w * 0.18f, h * 0.16f}});
+    Path blob = Path::smooth({{w * 0.5f, 4},
+                              {w * 0.84f, h * 0.14f},
+                              {w - 4, h * 0.52f},
+                              {w * 0.8f, h * 0.88f},
+                              {w * 0.46f, h - 4},
+                              {w * 0.14f, h * 0.84f},
+                              {4, h * 0.48f},
+                              {w * 0.18f, h * 0.16f}});
     shape(c, blob, col, 3, 0.15f);
     draw::gloss(c, blob, 0.45f);
 }
@@ -396,13 +435,15 @@ KIT_RECIPE(wish_bubble) {
         obj::boxed(c, bx, by, bw, bh, [&] {
             shape(c, Path::ellipse(50, 62, 44, 22), H("#ffffff"), 2.5f);
             for (int i = 0; i < 7; ++i)
-                c.stroke(Path().moveTo(14.f + i * 11, 56).quadTo(22.f + i * 10, 40, 30.f + i * 10, 58), 3.5f, H("#ffcc80"));
+                c.stroke(Path().moveTo(14.f + i * 11, 56).quadTo(22.f + i * 10, 40, 30.f + i * 10, 58), 3.5f,
+                         H("#ffcc80"));
             shape(c, Path::circle(36, 50, 6), H("#43a047"), 1.5f);
         });
     } else if (k == 2) {
         obj::boxed(c, bx, by, bw, bh, [&] {
             for (int i = 0; i < 9; ++i)
-                shape(c, Path::roundRect(24.f + i * 6, 16.f + (i % 3) * 6, 8, 44, 3), H("#ffd54f"), 1.5f, 0.1f);
+                shape(c, Path::roundRect(24.f + i * 6, 16.f + (i % 3) * 6, 8, 44, 3), H("#ffd54f"), 1.5f,
+                      0.1f);
             shape(c, Path::polygon({{18, 40}, {82, 40}, {72, 92}, {28, 92}}), H("#e53935"), 2.5f);
             c.fill(Path::rect(18, 56, 64, 8), H("#ffffff"));
         });
@@ -410,7 +451,8 @@ KIT_RECIPE(wish_bubble) {
         obj::boxed(c, bx, by, bw, bh, [&] {
             shape(c, Path::polygon({{50, 92}, {8, 18}, {92, 18}}), H("#ffca28"), 2.5f);
             c.fill(Path::polygon({{14, 18}, {86, 18}, {80, 28}, {20, 28}}), H("#d7a86e"));
-            for (float px2 : {38.f, 56.f, 48.f}) shape(c, Path::circle(px2, px2 == 48 ? 58.f : 38.f, 7), H("#e53935"), 1.5f);
+            for (float px2 : {38.f, 56.f, 48.f})
+                shape(c, Path::circle(px2, px2 == 48 ? 58.f : 38.f, 7), H("#e53935"), 1.5f);
         });
     } else if (k == 4) {
         obj::boxed(c, bx, by, bw, bh, [&] {
@@ -467,7 +509,9 @@ KIT_RECIPE(face_button) {
     c.stroke(Path::circle(w / 2, h / 2, r - 3), 4, Color::rgb(255, 255, 255, 200));
 }
 
-KIT_RECIPE(outfit_thumb) { chars::drawThumb(c, j.i(0), j.str("cat", "top"), j.i(1)); }
+KIT_RECIPE(outfit_thumb) {
+    chars::drawThumb(c, j.i(0), j.str("cat", "top"), j.i(1));
+}
 
 KIT_RECIPE(tool_icon) {
     float w = float(c.width()), h = float(c.height());
@@ -496,18 +540,37 @@ KIT_RECIPE(map_icon) {
     c.clip(Path::circle(w / 2, h / 2, r - 8));
     float bx = w * 0.24f, by = h * 0.14f, bs = w * 0.52f;
     switch (k) {
-    case 1: obj::boxed(c, bx, by, bs, bs, [&] { obj::litter(c, 1, false); }); break;
-    case 2: obj::boxed(c, bx, by, bs, bs, [&] { obj::schoolItem(c, 6); }); break;
-    case 3: obj::boxed(c, bx, by, bs, bs, [&] { obj::tool(c, "string"); }); break;
-    case 4: obj::boxed(c, bx, by, bs, bs, [&] { obj::schoolItem(c, 7); }); break;
-    case 5: obj::boxed(c, bx, by, bs, bs, [&] { obj::fruit(c, 1); }); break;
-    case 6: obj::boxed(c, bx, by, bs, bs, [&] { icon(c, "shirt", col); }); break;
-    case 7: obj::boxed(c, bx, by, bs, bs, [&] { obj::tool(c, "foam"); }); break;
-    case 8: obj::boxed(c, bx, by, bs, bs, [&] { obj::hiddenItem(c, 4); }); break;
-    case 9: obj::boxed(c, bx, by, bs, bs, [&] { obj::schoolItem(c, 9); }); break;
+    case 1:
+        obj::boxed(c, bx, by, bs, bs, [&] { obj::litter(c, 1, false); });
+        break;
+    case 2:
+        obj::boxed(c, bx, by, bs, bs, [&] { obj::schoolItem(c, 6); });
+        break;
+    case 3:
+        obj::boxed(c, bx, by, bs, bs, [&] { obj::tool(c, "string"); });
+        break;
+    case 4:
+        obj::boxed(c, bx, by, bs, bs, [&] { obj::schoolItem(c, 7); });
+        break;
+    case 5:
+        obj::boxed(c, bx, by, bs, bs, [&] { obj::fruit(c, 1); });
+        break;
+    case 6:
+        obj::boxed(c, bx, by, bs, bs, [&] { icon(c, "shirt", col); });
+        break;
+    case 7:
+        obj::boxed(c, bx, by, bs, bs, [&] { obj::tool(c, "foam"); });
+        break;
+    case 8:
+        obj::boxed(c, bx, by, bs, bs, [&] { obj::hiddenItem(c, 4); });
+        break;
+    case 9:
+        obj::boxed(c, bx, by, bs, bs, [&] { obj::schoolItem(c, 9); });
+        break;
     case 10:
         obj::boxed(c, bx, by, bs, bs, [&] {
-            shape(c, Path::polygon({{40, 10}, {60, 10}, {60, 40}, {84, 86}, {16, 86}, {40, 40}}), H("#e1f5fe"), 2.5f);
+            shape(c, Path::polygon({{40, 10}, {60, 10}, {60, 40}, {84, 86}, {16, 86}, {40, 40}}),
+                  H("#e1f5fe"), 2.5f);
             c.fill(Path::polygon({{30, 60}, {70, 60}, {82, 84}, {18, 84}}), H("#66bb6a"));
         });
         break;
@@ -551,9 +614,10 @@ KIT_RECIPE(exp_icon) {
     part.recipe = p == 5 ? "exp1_part" : p == 2 ? "exp2_part" : "exp3_part";
     part.idx = {p, p == 12 && k > 2 ? k + 2 : k};
     static const std::map<std::string, std::pair<int, int>> sizes = {
-        {"5_1", {200, 130}},  {"5_2", {80, 100}},  {"5_3", {140, 110}},  {"5_4", {110, 110}}, {"5_5", {80, 120}},
-        {"2_1", {300, 120}},  {"2_2", {98, 76}},   {"2_3", {150, 170}},  {"2_4", {120, 70}},  {"2_5", {160, 190}},
-        {"12_1", {140, 200}}, {"12_2", {80, 34}},  {"12_5", {100, 210}}, {"12_6", {120, 60}}, {"12_7", {70, 150}}};
+        {"5_1", {200, 130}},  {"5_2", {80, 100}},  {"5_3", {140, 110}},  {"5_4", {110, 110}},
+        {"5_5", {80, 120}},   {"2_1", {300, 120}}, {"2_2", {98, 76}},    {"2_3", {150, 170}},
+        {"2_4", {120, 70}},   {"2_5", {160, 190}}, {"12_1", {140, 200}}, {"12_2", {80, 34}},
+        {"12_5", {100, 210}}, {"12_6", {120, 60}}, {"12_7", {70, 150}}};
     auto it = sizes.find(std::to_string(part.idx[0]) + "_" + std::to_string(part.idx[1]));
     int pw = it != sizes.end() ? it->second.first : 100, ph = it != sizes.end() ? it->second.second : 100;
     Canvas piece(pw, ph);

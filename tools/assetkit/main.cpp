@@ -208,7 +208,8 @@ int main(int argc, char** argv) {
     if (!unknown.empty()) {
         std::string list;
         for (const auto& u : unknown) list += (list.empty() ? "" : ", ") + u;
-        std::fprintf(stderr, "assetkit: %zu recipes unknown, drawn as plain cards: %s\n", unknown.size(), list.c_str());
+        std::fprintf(stderr, "assetkit: %zu recipes unknown, drawn as plain cards: %s\n", unknown.size(),
+                     list.c_str());
     }
     if (check) return unknown.empty() ? 0 : 1;
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 using eng::Vec2;
 
@@ -49,34 +50,49 @@ protected:
     }
 
     // Down on a tool, `moves` small strokes around `at`, and (unless told not
-    // to) the finger lifts there.
-    void rub(const eng::Node* tool, Vec2 at, int moves, bool lift = true) {
+    // to) the finger lifts there. `midway` runs halfway, finger down.
+    void rub(const eng::Node* tool, Vec2 at, int moves, bool lift = true,
+             const std::function<void()>& midway = {}) {
         down(center(tool));
-        for (int i = 0; i < moves; ++i) move(at + (i % 2 ? Vec2(4, 2) : Vec2(-4, -2)));
+        for (int i = 0; i < moves; ++i) {
+            move(at + (i % 2 ? Vec2(4, 2) : Vec2(-4, -2)));
+            if (midway && i == moves / 2) midway();
+        }
         if (lift) up(at);
+    }
+    // Down at `from`, a move every frame for 0.4 s to `to`, up.
+    void carry(Vec2 from, Vec2 to, const std::function<void()>& midway = {}) {
+        down(from);
+        constexpr int kMoves = 24;
+        for (int i = 1; i <= kMoves; ++i) {
+            move(from + (to - from) * (float(i) / kMoves));
+            if (midway && i == kMoves / 2) midway();
+        }
+        up(to);
     }
 
     static Vec2 seatOf(const eng::Node* slot) { return slot->getPosition() - Vec2(0, 50); }
 
     // --- the five jobs, each as a child does it -----------------------------------
-    void binLitter(View_1* v) {
+    void binLitter(View_1* v, const std::function<void()>& midway = {}) {
         for (int k = 1; k <= View_1::kLitter; ++k) {
-            drag(center(v->litter[k].get()), kIntoBin, 0.5f);
+            carry(center(v->litter[k].get()), kIntoBin, k == 1 ? midway : nullptr);
             step(0.8f);
         }
         step(1.1f); // the cleaner has come in
     }
-    void cleanBoard(View_1* v) {
-        rub(v->cleaner.get(), kBothPatches, 51);
+    void cleanBoard(View_1* v, const std::function<void()>& midway = {}) {
+        rub(v->cleaner.get(), kBothPatches, 51, true, midway);
         step(1.6f);
     }
-    void wipeFloor(View_1* v) {
-        rub(v->sponge.get(), kOverPuddle, 255);
+    void wipeFloor(View_1* v, const std::function<void()>& midway = {}) {
+        rub(v->sponge.get(), kOverPuddle, 255, true, midway);
         step(0.8f);
     }
-    void fillCupboard(View_1* v) {
+    void fillCupboard(View_1* v, const std::function<void()>& midway = {}) {
         for (int k = 1; k <= View_1::kCupboard; ++k) {
-            drag(center(v->floor_objects[k].get()), seatOf(v->cup_slots[k].get()), 0.4f);
+            carry(center(v->floor_objects[k].get()), seatOf(v->cup_slots[k].get()),
+                  k == 1 ? midway : nullptr);
             step(0.4f);
         }
         step(1.3f); // the tabs have slid in
@@ -112,7 +128,7 @@ TEST_F(View1Test, TidiesTheClassroomAndTheDayGoesOnToThePhaseTwoIcon) {
     shot("1_litter");
 
     // Job 1: the litter. The bin sinks away and the cleaner comes in.
-    binLitter(v);
+    binLitter(v, [this] { shot("1_litter_carried"); });
     ASSERT_EQ(v->step, 2);
     for (int k = 1; k <= View_1::kLitter; ++k) EXPECT_TRUE(PhaseScene::isParked(v->litter[k].get())) << k;
     EXPECT_FLOAT_EQ(v->bin_front->getPositionY(), 151.f - 400.f);
@@ -124,7 +140,7 @@ TEST_F(View1Test, TidiesTheClassroomAndTheDayGoesOnToThePhaseTwoIcon) {
 
     // Job 2: the board. The cleaner leaves, the sponge comes in.
     takeSounds();
-    cleanBoard(v);
+    cleanBoard(v, [this] { shot("2_board_rubbing"); });
     ASSERT_EQ(v->step, 3);
     auto sounds = takeSounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "dust-clean.mp3"), sounds.end());
@@ -134,7 +150,7 @@ TEST_F(View1Test, TidiesTheClassroomAndTheDayGoesOnToThePhaseTwoIcon) {
     shot("3_puddle");
 
     // Job 3: the puddle. The sponge leaves; every floor object gets a hand.
-    wipeFloor(v);
+    wipeFloor(v, [this] { shot("3_puddle_wiping"); });
     ASSERT_EQ(v->step, 4);
     EXPECT_TRUE(PhaseScene::isParked(v->water.get()));
     EXPECT_FLOAT_EQ(v->sponge->getPositionX(), 1250.f);
@@ -143,7 +159,7 @@ TEST_F(View1Test, TidiesTheClassroomAndTheDayGoesOnToThePhaseTwoIcon) {
     shot("4_cupboard");
 
     // Job 4: the cupboard. Every slot fills in; the tabs slide in.
-    fillCupboard(v);
+    fillCupboard(v, [this] { shot("4_cupboard_carried"); });
     ASSERT_EQ(v->step, 5);
     for (int k = 1; k <= View_1::kCupboard; ++k) {
         EXPECT_EQ(v->cup_slots[k]->getOpacity(), 255) << k;
@@ -158,6 +174,7 @@ TEST_F(View1Test, TidiesTheClassroomAndTheDayGoesOnToThePhaseTwoIcon) {
     tapTab(v, 1);
     shot("5_furnish_open");
     chooseItem(v, 1, 2);
+    shot("5_furnish_chosen");
     tapTab(v, 2);
     chooseItem(v, 2, 3);
     tapTab(v, 3);

@@ -1,0 +1,60 @@
+// The kit as a program: the same bytes on every run, every recipe it names
+// exists, and a broken manifest is reported, not half-written.
+#include "PackSupport.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace packtest;
+
+namespace {
+
+TEST(AssetKit, TwoRunsWriteTheSameBytes) {
+    // A sample of every kind: pictures big and small, line art, a skeleton,
+    // an effect, the tune, speech (or its chime) and a particle file.
+    const std::string only =
+        "View_1_BG.png,Level_Bg_2.png,View_2_Main_Obj_3.png,View_6_Char_2_Dress_Panel_4.png,Char_Girl_2,"
+        "tap button.mp3,bg_music.mp3,appreciation_2.mp3,sparkel1.plist,ARLRDBD.ttf";
+    TempDir a, b;
+    ASSERT_EQ(runKit({"--out", a.str(), "--manifest", SD_ASSET_MANIFEST, "--only", only, "--jobs", "3"},
+                     a.str() + "/../a.log"),
+              0);
+    ASSERT_EQ(runKit({"--out", b.str(), "--manifest", SD_ASSET_MANIFEST, "--only", only, "--jobs", "1"},
+                     b.str() + "/../b.log"),
+              0);
+    size_t files = 0;
+    for (const auto& f : std::filesystem::directory_iterator(a.path)) {
+        ++files;
+        std::string name = f.path().filename().string();
+        EXPECT_EQ(slurp(f.path().string()), slurp((b.path / name).string()))
+            << name << " differs between runs";
+    }
+    EXPECT_EQ(files, 12u);
+}
+
+TEST(AssetKit, EveryRecipeTheManifestNamesExists) {
+    TempDir t;
+    EXPECT_EQ(runKit({"--check", "--manifest", SD_ASSET_MANIFEST}, t.str() + "/check.log"), 0)
+        << slurp(t.str() + "/check.log");
+}
+
+TEST(AssetKit, BrokenManifestsAreReportedWithTheReason) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"{ \"entries\": [ {\"name\": \"a.png\", \"size\": [10, 10] ", "manifest.json"},
+        {"{ \"entries\": [ {\"name\": \"a.png\", \"recipe\": \"card\"} ] }", "a.png: no size"},
+        {"{ \"entries\": [ {\"name\": \"a_%d.png\", \"range\": [1], \"size\": [4, 4]} ] }", "range must be"},
+        {"{ \"list\": [] }", "no entries"},
+    };
+    for (const auto& c : cases) {
+        TempDir t;
+        std::string m = t.str() + "/manifest.json";
+        std::ofstream(m) << c.text;
+        int rc = runKit({"--out", t.str() + "/out", "--manifest", m}, t.str() + "/log");
+        EXPECT_EQ(rc, 1) << c.text;
+        EXPECT_NE(slurp(t.str() + "/log").find(c.reason), std::string::npos) << slurp(t.str() + "/log");
+    }
+}
+
+} // namespace
