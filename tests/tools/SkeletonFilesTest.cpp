@@ -140,13 +140,17 @@ TEST(SkeletonFiles, ParseWithEverySlotAndAnimationTheGameUses) {
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= atlas.w && r.y + r.h <= atlas.h) << region;
         }
         if (ch.pupil) {
-            for (const auto& s : outfitSlots(ch.girl, std::string(ch.name) == "Char_Girl_2"))
+            for (const auto& s : outfitSlots(ch.girl, std::string(ch.name) == "Char_Girl_2")) {
                 EXPECT_TRUE(slots.count(s)) << s;
+            }
             EXPECT_EQ(slots.count("Glass_0"), std::string(ch.name) == "Char_Girl_2" ? 1u : 0u);
-            if (ch.girl)
+            if (ch.girl) {
                 for (const char* s : {"Pant_1", "Slue_l1", "Slue_r3"}) EXPECT_FALSE(slots.count(s)) << s;
+            }
         }
-        if (ch.ball) EXPECT_TRUE(slots.count("ball"));
+        if (ch.ball) {
+            EXPECT_TRUE(slots.count("ball"));
+        }
         for (const auto& a : ch.animations) {
             ASSERT_TRUE(doc["animations"].contains(a)) << a;
             float d = duration(doc["animations"][a]);

@@ -184,7 +184,8 @@ KIT_RECIPE(chalk_dust) {
 KIT_RECIPE(litter) {
     float w = float(c.width()), h = float(c.height());
     bool lab = j.params.value("lab", false);
-    obj::boxed(c, 2, 2, w - 4, h - 4, [&] { obj::litter(c, j.i(), lab); });
+    // The drawings keep a margin in their box; litter may fill the picture.
+    obj::boxed(c, -w * 0.1f, -h * 0.1f, w * 1.2f, h * 1.2f, [&] { obj::litter(c, j.i(), lab); });
 }
 
 KIT_RECIPE(bin_back) {
@@ -318,7 +319,7 @@ KIT_RECIPE(colour_subject) {
 
 KIT_RECIPE(easel) {
     // The drawing board: a frame around the canvas hole and a paint tray.
-    float w = float(c.width()), h = float(c.height());
+    float h = float(c.height());
     auto hole = j.params.value("hole", nlohmann::json::array({177, 41, 688, 419}));
     float hx = hole[0], hy = hole[1], hw = hole[2], hh = hole[3];
     c.stroke(line(hx + 60, hy + hh, hx - 30, h - 4), 18, H("#8d6e63"));
@@ -676,6 +677,7 @@ KIT_RECIPE(drum_damage) {
     flat(c, tear, H("#4e342e"), 2);
     c.stroke(Path().moveTo(p.x - 40, p.y).lineTo(p.x - 60, p.y + 8), 2, H("#8d6e63"));
     c.stroke(Path().moveTo(p.x + 38, p.y - 2).lineTo(p.x + 60, p.y - 10), 2, H("#8d6e63"));
+    c.restore();
 }
 
 KIT_RECIPE(drum_part) {

@@ -249,7 +249,7 @@ KIT_RECIPE(map_overlay) {
 }
 
 KIT_RECIPE(finale_room) {
-    float w = float(c.width()), h = float(c.height());
+    float w = float(c.width());
     room(c, 400, H("#ffe0b2"), H("#d7a86e"));
     // Garland and frames where the four paintings hang.
     Path garland;

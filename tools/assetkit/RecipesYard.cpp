@@ -642,14 +642,18 @@ void potato(Canvas& c, float w, float h, int nails) {
     for (int i = 0; i < 8; ++i)
         c.fill(Path::ellipse(rng.range(w * 0.2f, w * 0.8f), rng.range(h * 0.3f, h * 0.7f), 4, 2.5f),
                H("#8d6e63"));
-    // The copper and zinc nails going in, a step per frame.
+    // The copper and zinc nails going in, a step per frame (none before the
+    // nails are brought).
+    if (nails < 1) return;
+    float t = std::min(1.f, (nails - 1) / 6.f);
     for (int n = 0; n < 2; ++n) {
-        float depth = std::min(1.f, nails / 6.f);
         float x = w * (0.38f + n * 0.24f);
-        float top = h * 0.02f + depth * h * 0.22f;
-        shape(c, Path::rect(x - 4, top, 8, h * 0.3f), n ? H("#b0bec5") : H("#d4874a"), 2);
-        shape(c, Path::roundRect(x - 9, top - 5, 18, 7, 3), n ? H("#90a4ae") : H("#bf6b34"), 1.5f);
+        float len = h * 0.4f, tip = h * (0.18f + 0.34f * t);
+        shape(c, Path::polygon({{x - 4, tip - len}, {x + 4, tip - len}, {x + 4, tip - 6}, {x, tip}, {x - 4, tip - 6}}),
+              n ? H("#b0bec5") : H("#d4874a"), 2);
+        shape(c, Path::roundRect(x - 9, tip - len - 5, 18, 7, 3), n ? H("#90a4ae") : H("#bf6b34"), 1.5f);
     }
+    if (nails >= 7) draw::sparkle(c, w * 0.5f, h * 0.2f, 14, H("#fff59d"));
 }
 } // namespace
 
