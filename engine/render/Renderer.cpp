@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 
 namespace eng {
 
@@ -238,8 +236,6 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     const size_t stride = size_t(m_target.width()) * 4;
 
     const Constraint cu(mp.A, u0, u1), cv(mp.D, v0, v1);
-    static const bool dbg = getenv("SD_DBG") != nullptr;
-    long dbgPx = 0, dbgZero = 0;
     for (int Y = y0; Y < y1; ++Y) {
         const double yc = Y + 0.5;
         int xlo = bx0, xhi = bx1;
@@ -279,12 +275,10 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
                 raster::fetchBilinear(buf, c, u, v, du, dv, s);
             else
                 raster::fetchNearest(buf, c, u, v, du, dv, s);
-            if (dbg) { dbgPx += c; for (int i = 0; i < c; ++i) dbgZero += buf[i] == 0; }
             raster::blendSpan(dst + 4 * size_t(done), bufBytes, c, bl);
             done += c;
         }
     }
-    if (dbg) fprintf(stderr, "draw %s src %gx%g A %.4f B %.4f D %.4f E %.4f mode %d mod %d px %ld zero %ld blit %d\n", texture.name().c_str(), src.size.width, src.size.height, mp.A, mp.B, mp.D, mp.E, int(bl.mode), int(bl.modulate), dbgPx, dbgZero, int(blit));
 }
 
 void Renderer::fillRect(const Rect& r, const Affine& toTarget, Color4B straight, const QuadStyle& style) {

@@ -1,5 +1,7 @@
 #include "engine/render/Texture.hpp"
 
+#include "engine/render/TexelRuns.hpp"
+
 namespace eng {
 
 Texture::Texture(Image image, std::string name) : m_image(std::move(image)), m_name(std::move(name)) {}
@@ -18,6 +20,14 @@ bool Texture::isOpaque() const {
         m_opaqueVersion = m_version;
     }
     return m_opaque == 1;
+}
+
+const TexelRuns& Texture::texelRuns() const {
+    if (!m_runs || m_runsVersion != m_version) {
+        m_runs = std::make_shared<const TexelRuns>(m_image);
+        m_runsVersion = m_version;
+    }
+    return *m_runs;
 }
 
 } // namespace eng

@@ -8,6 +8,8 @@
 
 namespace eng {
 
+class TexelRuns;
+
 class Texture {
 public:
     using Ptr = std::shared_ptr<Texture>;
@@ -25,6 +27,8 @@ public:
     void replaceImage(Image image) { m_image = std::move(image); ++m_version; }
     // True when every pixel has alpha 255 (lets the rasterizer skip blending).
     bool isOpaque() const;
+    // Where the picture is not fully transparent, row by row (for the rasterizer).
+    const TexelRuns& texelRuns() const;
 
 private:
     Image m_image;
@@ -32,6 +36,8 @@ private:
     uint64_t m_version = 1;
     mutable int m_opaque = -1;
     mutable uint64_t m_opaqueVersion = 0;
+    mutable std::shared_ptr<const TexelRuns> m_runs;
+    mutable uint64_t m_runsVersion = 0;
 };
 
 } // namespace eng

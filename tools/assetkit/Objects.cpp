@@ -445,12 +445,19 @@ void litter(Canvas& c, int k, bool lab) {
         c.stroke(Path().moveTo(56, 30).lineTo(60, 50).lineTo(74, 58), 2, H("#bdbdbd"));
         break;
     }
-    case 2: { // banana peel
-        flat(c, Path::polygon({{50, 60}, {18, 80}, {26, 54}}), H("#fdd835"), 2);
-        flat(c, Path::polygon({{50, 60}, {84, 82}, {76, 54}}), H("#fdd835"), 2);
-        flat(c, Path::polygon({{50, 60}, {44, 90}, {58, 90}}), H("#fbc02d"), 2);
-        shape(c, Path::ellipse(50, 50, 12, 16), H("#fff59d"), 2);
-        c.fill(Path::rect(46, 30, 8, 8), H("#6d4c41"));
+    case 2: { // banana peel: three flaps splayed around the pale fruit end
+        for (float ang : {-55.f, 0.f, 55.f}) {
+            c.save();
+            c.translate(50, 46);
+            c.rotate(ang);
+            Path flap;
+            flap.moveTo(-9, 0).quadTo(-14, 26, -4, 44).quadTo(2, 48, 6, 42).quadTo(12, 22, 9, 0).close();
+            shape(c, flap, H("#fdd835"), 2, 0.15f);
+            c.fill(Path::ellipse(1, 40, 4, 3), H("#8d6e63"));
+            c.restore();
+        }
+        shape(c, Path::ellipse(50, 40, 11, 15), H("#fff9c4"), 2, 0.08f);
+        shape(c, Path::roundRect(45, 18, 10, 12, 3), H("#8d6e63"), 1.5f);
         break;
     }
     case 3: // juice box

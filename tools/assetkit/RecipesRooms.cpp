@@ -57,8 +57,8 @@ void teacherTable(Canvas& c, int k, float w, float h) {
 }
 
 void teacherChair(Canvas& c, int k, float w, float h) {
-    Color col = H(kFurniture[(k + 2) % 6]);
-    if (k == 0) col = H("#8d6e63");
+    const char* chairs[6] = {"#8d6e63", "#66bb6a", "#eceff1", "#c98b52", "#ab47bc", "#42a5f5"};
+    Color col = H(chairs[k % 6]);
     shape(c, Path::roundRect(w * 0.18f, 4, w * 0.64f, h * 0.5f, 14), col, 3, 0.12f);
     shape(c, Path::roundRect(w * 0.08f, h * 0.5f, w * 0.84f, h * 0.16f, 8), col.darker(0.1f), 3);
     c.fill(Path::rect(w * 0.16f, h * 0.66f, 10, h * 0.32f), col.darker(0.3f));
@@ -111,7 +111,8 @@ KIT_RECIPE(board_text) {
 KIT_RECIPE(shelf_item) {
     float w = float(c.width()), h = float(c.height());
     int k = j.i();
-    auto box = [&](const std::function<void()>& f) { obj::boxed(c, 2, 2, w - 4, h - 4, f); };
+    // The drawings keep a margin; shelf things may fill their picture.
+    auto box = [&](const std::function<void()>& f) { obj::boxed(c, -w * 0.1f, -h * 0.1f, w * 1.2f, h * 1.2f, f); };
     switch (k) {
     case 1: // books fallen over
         box([&] {
@@ -491,14 +492,18 @@ KIT_RECIPE(guitar_big) {
     shape(c, Path::rect(190, -22, 430, 44), H("#8d6e63"), 4);
     for (int i = 1; i < 12; ++i) c.stroke(line(190.f + i * 36, -22, 190.f + i * 36, 22), 3, H("#d7ccc8"));
     for (int i : {3, 5, 7, 9}) c.fill(Path::circle(190.f + i * 36 - 18, 0, 4), H("#fff8e1"));
-    shape(c, Path::roundRect(612, -34, 84, 68, 16), H("#6d4c41"), 4);
+    shape(c, Path::roundRect(612, -30, 62, 60, 14), H("#6d4c41"), 4);
     for (int i = 0; i < 3; ++i) {
-        shape(c, Path::circle(630.f + i * 24, -44, 7), H("#cfd8dc"), 2);
-        shape(c, Path::circle(630.f + i * 24, 44, 7), H("#cfd8dc"), 2);
+        shape(c, Path::circle(626.f + i * 17, -38, 6), H("#cfd8dc"), 2);
+        shape(c, Path::circle(626.f + i * 17, 38, 6), H("#cfd8dc"), 2);
     }
-    // Four sound strings stay; the two broken ones are separate pictures.
-    for (float off : {-17.f, -12.f, 12.f, 17.f}) c.stroke(line(-120, off, 640, off), 2.2f, H("#f5f5f5"));
     c.restore();
+    // Four strings stay, laid like the two replaceable ones (their own
+    // sprites), from the tail plate to the head.
+    for (float off : {-12.f, -8.f, 8.f, 12.f}) {
+        Pt a = f.p(318, 236 + off), e = f.p(898, 440 + off);
+        c.stroke(line(a.x, a.y, e.x, e.y), 2.2f, H("#f5f5f5"));
+    }
     // The tail plate the two screws hold.
     Pt tp = f.p(310, 207);
     c.save();
@@ -576,8 +581,13 @@ KIT_RECIPE(mic_part) {
     float w = float(c.width()), h = float(c.height());
     std::string part = j.str("part");
     if (part == "battery") {
-        obj::boxed(c, 0, 0, w, h, [&] { obj::tool(c, "battery"); });
-        // Tall box, so draw it stretched rather than fitted.
+        // A tall battery filling its picture.
+        Path body = Path::roundRect(4, h * 0.1f, w - 8, h * 0.88f, w * 0.2f);
+        shape(c, body, H("#43a047"), 2.5f);
+        c.fill(Path::rect(4, h * 0.62f, w - 8, h * 0.36f - 2), H("#263238"));
+        shape(c, Path::roundRect(w * 0.32f, 2, w * 0.36f, h * 0.1f, 3), H("#cfd8dc"), 2);
+        draw::label(c, "+", w / 2, h * 0.34f, w * 0.5f, H("#ffffff"), 0);
+        draw::gloss(c, body, 0.4f);
         return;
     }
     obj::boxed(c, 0, 0, w, h, [&] { obj::tool(c, "speaker"); });
@@ -596,9 +606,10 @@ KIT_RECIPE(mic_grille) {
         c.stroke(line(i * 14.f, 0, i * 14.f, w), 2, old ? H("#757575") : H("#90a4ae"));
     }
     if (old) {
+        // Dusty and dented.
         c.fill(Path::ellipse(w * 0.35f, w * 0.6f, 30, 18), H("#8d6e63").alpha(0.6f));
-        c.stroke(Path().moveTo(w * 0.6f, w * 0.2f).lineTo(w * 0.5f, w * 0.4f).lineTo(w * 0.62f, w * 0.55f), 4,
-                 H("#424242"));
+        c.fill(Path::ellipse(w * 0.66f, w * 0.34f, 22, 14), H("#8d6e63").alpha(0.5f));
+        c.fill(Path::ellipse(w * 0.7f, w * 0.7f, 18, 10, 30), H("#616161").alpha(0.7f));
     }
     c.restore();
     c.stroke(Path::circle(w / 2, w / 2, r - 6), 6, old ? H("#757575") : H("#b0bec5"));
@@ -663,20 +674,18 @@ KIT_RECIPE(drum_big) {
 }
 
 KIT_RECIPE(drum_damage) {
+    // A torn hole in the skin, drawn over the drum picture.
     Frame f = Frame::of(j);
     auto t = j.params.value("tear", nlohmann::json::array({585, 442}));
     Pt p = f.p(t[0], t[1]);
-    Path tear = Path::polygon({{p.x - 40, p.y},
-                               {p.x - 20, p.y - 14},
-                               {p.x - 6, p.y - 4},
-                               {p.x + 12, p.y - 18},
-                               {p.x + 38, p.y - 2},
-                               {p.x + 18, p.y + 8},
-                               {p.x + 4, p.y + 18},
-                               {p.x - 16, p.y + 6}});
+    c.save();
+    c.translate(p.x, p.y);
+    c.scale(1.7f, 1.7f);
+    Path tear =
+        Path::polygon({{-40, 0}, {-20, -14}, {-6, -4}, {12, -18}, {38, -2}, {18, 8}, {4, 18}, {-16, 6}});
     flat(c, tear, H("#4e342e"), 2);
-    c.stroke(Path().moveTo(p.x - 40, p.y).lineTo(p.x - 60, p.y + 8), 2, H("#8d6e63"));
-    c.stroke(Path().moveTo(p.x + 38, p.y - 2).lineTo(p.x + 60, p.y - 10), 2, H("#8d6e63"));
+    c.stroke(line(-40, 0, -60, 8), 2, H("#8d6e63"));
+    c.stroke(line(38, -2, 60, -10), 2, H("#8d6e63"));
     c.restore();
 }
 

@@ -269,7 +269,7 @@ KIT_RECIPE(repair_board) {
     draw::woodPlanks(c, 0, 0, w, h, H("#e8c9a0"), 8, false);
     c.restore();
     float tx = j.num("tools_x", 1013) - (568 - w / 2);
-    shape(c, Path::roundRect(tx - 72, 36, 144, h - 80, 24), H("#fff3e0"), 3, 0.06f);
+    shape(c, Path::roundRect(tx - 66, 20, 132, h - 34, 24), H("#fff3e0"), 3, 0.06f);
     for (int i = 0; i < 3; ++i) c.fill(Path::circle(tx, 70.f + i * 150, 3), H("#d7ccc8"));
 }
 
@@ -433,11 +433,16 @@ KIT_RECIPE(wish_bubble) {
     float bx = 16, by = 10, bw = w - 32, bh = h - 46;
     if (k == 1) {
         obj::boxed(c, bx, by, bw, bh, [&] {
-            shape(c, Path::ellipse(50, 62, 44, 22), H("#ffffff"), 2.5f);
-            for (int i = 0; i < 7; ++i)
-                c.stroke(Path().moveTo(14.f + i * 11, 56).quadTo(22.f + i * 10, 40, 30.f + i * 10, 58), 3.5f,
-                         H("#ffcc80"));
-            shape(c, Path::circle(36, 50, 6), H("#43a047"), 1.5f);
+            // A bowl of noodles with chopsticks.
+            c.stroke(line(58, 8, 86, 52), 5, H("#a1887f"));
+            c.stroke(line(70, 6, 92, 50), 5, H("#8d6e63"));
+            for (int i = 0; i < 6; ++i)
+                c.stroke(Path().moveTo(22.f + i * 10, 52).quadTo(28.f + i * 10, 30, 36.f + i * 10, 52), 4, H("#ffcc80"));
+            Path bowl;
+            bowl.moveTo(8, 50).lineTo(92, 50).quadTo(88, 92, 50, 94).quadTo(12, 92, 8, 50).close();
+            shape(c, bowl, H("#e53935"), 2.5f);
+            c.fill(Path::rect(12, 58, 76, 6), H("#ffffff"));
+            shape(c, Path::circle(34, 46, 6), H("#43a047"), 1.5f);
         });
     } else if (k == 2) {
         obj::boxed(c, bx, by, bw, bh, [&] {

@@ -354,21 +354,25 @@ KIT_RECIPE(kitchen_tool) {
 }
 
 KIT_RECIPE(sauce_squeeze) {
+    // The bottle tips over the pizza and the sauce runs from its nozzle.
     float w = float(c.width()), h = float(c.height());
     int f = j.i();
+    float ang = 10.f + f * 6, cx = w * 0.6f, cy = h * 0.34f;
     c.save();
-    c.translate(w * 0.58f, h * 0.4f);
-    c.rotate(150.f - f * 4);
-    c.scale(1, 1.f - 0.06f * f);
+    c.translate(cx, cy);
+    c.rotate(ang);
+    c.scale(1.f - 0.05f * f, 1);
     shape(c, Path::roundRect(-18, -40, 36, 70, 12), H("#e53935"), 3);
     shape(c, Path::polygon({{-8, 30}, {8, 30}, {4, 48}, {-4, 48}}), H("#fafafa"), 2);
     c.restore();
+    float r = ang * kPi / 180;
+    Pt nozzle{cx - 48 * std::sin(r), cy + 48 * std::cos(r)};
     if (f > 1) {
-        float len = 20.f * (f - 1);
+        float len = std::min(h - nozzle.y - 4, 18.f * (f - 1));
         c.stroke(Path()
-                     .moveTo(w * 0.44f, h * 0.66f)
-                     .quadTo(w * 0.36f, h * 0.66f + len * 0.6f, w * 0.3f, h * 0.66f + len),
-                 8, H("#c62828"));
+                     .moveTo(nozzle.x, nozzle.y)
+                     .quadTo(nozzle.x - 4, nozzle.y + len * 0.6f, nozzle.x - 8, nozzle.y + len),
+                 7, H("#c62828"));
     }
 }
 
@@ -649,7 +653,9 @@ void potato(Canvas& c, float w, float h, int nails) {
     for (int n = 0; n < 2; ++n) {
         float x = w * (0.38f + n * 0.24f);
         float len = h * 0.4f, tip = h * (0.18f + 0.34f * t);
-        shape(c, Path::polygon({{x - 4, tip - len}, {x + 4, tip - len}, {x + 4, tip - 6}, {x, tip}, {x - 4, tip - 6}}),
+        shape(c,
+              Path::polygon(
+                  {{x - 4, tip - len}, {x + 4, tip - len}, {x + 4, tip - 6}, {x, tip}, {x - 4, tip - 6}}),
               n ? H("#b0bec5") : H("#d4874a"), 2);
         shape(c, Path::roundRect(x - 9, tip - len - 5, 18, 7, 3), n ? H("#90a4ae") : H("#bf6b34"), 1.5f);
     }
