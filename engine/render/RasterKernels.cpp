@@ -330,95 +330,91 @@ SD_AVX2 int constAvx2(uint8_t* dst, uint32_t s, int n, const Blender& b) {
     return i;
 }
 
-// Bilinear sampling reads each texel together with its right-hand neighbour,
-// as one 64-bit pair. A sample left of the first column or right of the last
-// takes the pair at that edge with weight 0 or 256, which gives the edge texel
-// just as clamping both columns does; so the source must be two columns wide.
-// The mix is horizontal then vertical, each (a * (256 - w) + b * w + 128) >> 8
-// per channel as lerp() does, through pmaddwd on channels interleaved with
-// their neighbour's. Four equal texels (flat paint, empty margins) give that
-// texel exactly, so blocks of eight such samples skip the arithmetic.
-
-SD_AVX2 inline __m256i mixPairs8(__m256i interleaved, __m256i weights) {
-    return _mm256_srli_epi32(
-        _mm256_add_epi32(_mm256_madd_epi16(interleaved, weights), _mm256_set1_epi32(128)), 8);
+// (a * (256 - w) + b * w + 128) / 256 per 16-bit lane, as lerp() does.
+SD_AVX2 inline __m256i mix8(__m256i a, __m256i b, __m256i w) {
+    const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, iw), _mm256_mullo_epi16(b, w));
+    return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
 }
 
-// Two samples (one per 128-bit lane) from their top and bottom pairs, chosen
-// by `order`; their weights are the lanes of wx, wy named by `pick`.
-SD_AVX2 inline __m256i samplePairs8(__m256i top, __m256i bottom, __m256i order, __m256i wx, __m256i wy,
-                                    __m256i pick) {
-    const __m256i hx = _mm256_permutevar8x32_epi32(wx, pick);
-    const __m256i t = mixPairs8(_mm256_shuffle_epi8(top, order), hx);
-    const __m256i b = mixPairs8(_mm256_shuffle_epi8(bottom, order), hx);
-    return mixPairs8(_mm256_or_si256(t, _mm256_slli_epi32(b, 16)), _mm256_permutevar8x32_epi32(wy, pick));
+// Texel `rel` (0..15) of the 16 in lo, hi, per lane.
+SD_AVX2 inline __m256i pick16(__m256i lo, __m256i hi, __m256i rel) {
+    const __m256i fromHi = _mm256_cmpgt_epi32(rel, _mm256_set1_epi32(7));
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, rel), _mm256_permutevar8x32_epi32(hi, rel),
+                              fromHi);
 }
 
-// All bits set where a pair's texels equal each other and the pair below.
-SD_AVX2 inline __m256i flatPairs8(__m256i top, __m256i bottom) {
-    const __m256i swapped = _mm256_shuffle_epi32(top, _MM_SHUFFLE(2, 3, 0, 1));
-    return _mm256_and_si256(_mm256_cmpeq_epi32(top, bottom), _mm256_cmpeq_epi32(top, swapped));
+SD_AVX2 inline __m256i load16At(const uint8_t* texel, int offset) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel + 4 * size_t(offset)));
 }
 
+// Eight bilinear samples per step. Eight samples on one texel row whose
+// columns fit in 16 (an upright or slightly turned quad, not shrunk below
+// about half) are picked from two 8-texel loads per row; any others are
+// gathered. Four equal texels (flat paint, empty margins) give that texel
+// exactly, so blocks of such samples skip the arithmetic, which is lerp()'s.
 SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv,
                           const Source& s) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(du), lane));
     __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(dv), lane));
     const __m256i dU = _mm256_set1_epi32(du * 8), dV = _mm256_set1_epi32(dv * 8);
-    const __m256i cx0 = _mm256_set1_epi32(s.cx0), cxPair = _mm256_set1_epi32(s.cx1 - 1);
+    const __m256i cx0 = _mm256_set1_epi32(s.cx0), cx1 = _mm256_set1_epi32(s.cx1);
     const __m256i cy0 = _mm256_set1_epi32(s.cy0), cy1 = _mm256_set1_epi32(s.cy1);
     const __m256i stride = _mm256_set1_epi32(s.stridePixels);
     const __m256i one = _mm256_set1_epi32(1), m255 = _mm256_set1_epi32(0xff);
-    const __m256i w256 = _mm256_set1_epi32(256);
-    // The first (second) pair of each 128-bit lane as 16-bit channels, each
-    // texel's next to its neighbour's: r r' g g' b b' a a'.
-    const __m256i pairA = _mm256_setr_epi8(0, -1, 4, -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1, 0, -1, 4,
-                                           -1, 1, -1, 5, -1, 2, -1, 6, -1, 3, -1, 7, -1);
-    const __m256i pairB = _mm256_setr_epi8(8, -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1, 8,
-                                           -1, 12, -1, 9, -1, 13, -1, 10, -1, 14, -1, 11, -1, 15, -1);
-    // Whose weights each group of two samples needs: (0, 2), (1, 3), (4, 6), (5, 7).
-    const __m256i pick02 = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
-    const __m256i pick13 = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
-    const __m256i pick46 = _mm256_setr_epi32(4, 4, 4, 4, 6, 6, 6, 6);
-    const __m256i pick57 = _mm256_setr_epi32(5, 5, 5, 5, 7, 7, 7, 7);
-    const __m256i leftOfPairs = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-    const auto* base = reinterpret_cast<const long long*>(s.pixels);
+    const __m256i z = _mm256_setzero_si256();
+    // Pixels 0, 1 | 4, 5 sit in the low unpack, 2, 3 | 6, 7 in the high one.
+    const __m256i spreadLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0, -1,
+                                              0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+    const __m256i spreadHi = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8,
+                                              -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+    const int* base = reinterpret_cast<const int*>(s.pixels);
+    // A window may start no later than this texel: its 16 texels stay in the picture.
+    const int64_t lastWindow = int64_t(s.texelCount) - 16;
     for (int i = 0; i < n; i += 8) {
-        const __m256i x = _mm256_srai_epi32(U, 16), y = _mm256_srai_epi32(V, 16);
-        const __m256i px = _mm256_min_epi32(_mm256_max_epi32(x, cx0), cxPair);
-        const __m256i ra = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(y, cy0), cy1), stride);
-        const __m256i rb = _mm256_mullo_epi32(
-            _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y, one), cy0), cy1), stride);
-        const __m256i it = _mm256_add_epi32(ra, px), ib = _mm256_add_epi32(rb, px);
-        // Pairs of samples 0-3 and 4-7, top row and bottom row.
-        const __m256i t0 = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(it), 4);
-        const __m256i t1 = _mm256_i32gather_epi64(base, _mm256_extracti128_si256(it, 1), 4);
-        const __m256i b0 = _mm256_i32gather_epi64(base, _mm256_castsi256_si128(ib), 4);
-        const __m256i b1 = _mm256_i32gather_epi64(base, _mm256_extracti128_si256(ib, 1), 4);
-        __m256i res;
-        if (_mm256_movemask_epi8(_mm256_and_si256(flatPairs8(t0, b0), flatPairs8(t1, b1))) == -1) {
-            const __m256i l0 = _mm256_permutevar8x32_epi32(t0, leftOfPairs);
-            const __m256i l1 = _mm256_permutevar8x32_epi32(t1, leftOfPairs);
-            res = _mm256_permute2x128_si256(l0, l1, 0x20);
+        const __m256i y = _mm256_srai_epi32(V, 16);
+        const __m256i x = _mm256_srai_epi32(U, 16);
+        const __m256i xa = _mm256_min_epi32(_mm256_max_epi32(x, cx0), cx1);
+        const __m256i xb = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(x, one), cx0), cx1);
+        // Samples move monotonically, so the first and last bound the block.
+        const int y0 = (v + dv * i) >> 16, y7 = (v + dv * (i + 7)) >> 16;
+        const int x0 = clampi((u + du * i) >> 16, s.cx0, s.cx1), x7 = clampi((u + du * (i + 7)) >> 16, s.cx0, s.cx1);
+        const int left = std::min(x0, x7), right = std::min(std::max(x0, x7) + 1, s.cx1);
+        __m256i tl, tr, bl, br;
+        const int64_t rowA = int64_t(clampi(y0, s.cy0, s.cy1)) * s.stridePixels;
+        const int64_t rowB = int64_t(clampi(y0 + 1, s.cy0, s.cy1)) * s.stridePixels;
+        if (y0 == y7 && right - left < 16 && std::max(rowA, rowB) + left <= lastWindow) {
+            const __m256i relA = _mm256_sub_epi32(xa, _mm256_set1_epi32(left));
+            const __m256i relB = _mm256_sub_epi32(xb, _mm256_set1_epi32(left));
+            const uint8_t* top = s.pixels + 4 * size_t(rowA + left);
+            const uint8_t* bottom = s.pixels + 4 * size_t(rowB + left);
+            const __m256i top0 = load16At(top, 0), top1 = load16At(top, 8);
+            const __m256i bottom0 = load16At(bottom, 0), bottom1 = load16At(bottom, 8);
+            tl = pick16(top0, top1, relA), tr = pick16(top0, top1, relB);
+            bl = pick16(bottom0, bottom1, relA), br = pick16(bottom0, bottom1, relB);
         } else {
-            __m256i fx = _mm256_and_si256(_mm256_srli_epi32(U, 8), m255);
+            const __m256i ra = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(y, cy0), cy1), stride);
+            const __m256i rb = _mm256_mullo_epi32(
+                _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y, one), cy0), cy1), stride);
+            tl = _mm256_i32gather_epi32(base, _mm256_add_epi32(ra, xa), 4);
+            tr = _mm256_i32gather_epi32(base, _mm256_add_epi32(ra, xb), 4);
+            bl = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xa), 4);
+            br = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xb), 4);
+        }
+        const __m256i flat = _mm256_and_si256(_mm256_cmpeq_epi32(tl, tr),
+                                              _mm256_and_si256(_mm256_cmpeq_epi32(tl, bl), _mm256_cmpeq_epi32(tl, br)));
+        __m256i res = tl;
+        if (_mm256_movemask_epi8(flat) != -1) {
+            const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(U, 8), m255);
             const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(V, 8), m255);
-            // Left of the first column: weight 0; at or past the last: 256.
-            fx = _mm256_andnot_si256(_mm256_cmpgt_epi32(cx0, x), fx);
-            const __m256i past = _mm256_cmpgt_epi32(x, cxPair);
-            fx = _mm256_or_si256(_mm256_andnot_si256(past, fx), _mm256_and_si256(past, w256));
-            // (256 - w) | w << 16 per sample, for pmaddwd.
-            const __m256i wx = _mm256_or_si256(_mm256_sub_epi32(w256, fx), _mm256_slli_epi32(fx, 16));
-            const __m256i wy = _mm256_or_si256(_mm256_sub_epi32(w256, fy), _mm256_slli_epi32(fy, 16));
-            const __m256i p02 = samplePairs8(t0, b0, pairA, wx, wy, pick02);
-            const __m256i p13 = samplePairs8(t0, b0, pairB, wx, wy, pick13);
-            const __m256i p46 = samplePairs8(t1, b1, pairA, wx, wy, pick46);
-            const __m256i p57 = samplePairs8(t1, b1, pairB, wx, wy, pick57);
-            // Lanes [0 1 4 5 | 2 3 6 7] -> 0 1 2 3 4 5 6 7.
-            res = _mm256_permute4x64_epi64(
-                _mm256_packus_epi16(_mm256_packs_epi32(p02, p13), _mm256_packs_epi32(p46, p57)),
-                _MM_SHUFFLE(3, 1, 2, 0));
+            const __m256i wxLo = _mm256_shuffle_epi8(fx, spreadLo), wxHi = _mm256_shuffle_epi8(fx, spreadHi);
+            const __m256i wyLo = _mm256_shuffle_epi8(fy, spreadLo), wyHi = _mm256_shuffle_epi8(fy, spreadHi);
+            const __m256i topLo = mix8(_mm256_unpacklo_epi8(tl, z), _mm256_unpacklo_epi8(tr, z), wxLo);
+            const __m256i topHi = mix8(_mm256_unpackhi_epi8(tl, z), _mm256_unpackhi_epi8(tr, z), wxHi);
+            const __m256i botLo = mix8(_mm256_unpacklo_epi8(bl, z), _mm256_unpacklo_epi8(br, z), wxLo);
+            const __m256i botHi = mix8(_mm256_unpackhi_epi8(bl, z), _mm256_unpackhi_epi8(br, z), wxHi);
+            res = _mm256_packus_epi16(mix8(topLo, botLo, wyLo), mix8(topHi, botHi, wyHi));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), res);
         U = _mm256_add_epi32(U, dU);
@@ -561,7 +557,7 @@ void fetchNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_
 
 void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s) {
 #if defined(SD_RASTER_AVX2)
-    if (hasAvx2() && s.cx1 > s.cx0 && fitsLanes(n, u, v, du, dv)) {
+    if (hasAvx2() && fitsLanes(n, u, v, du, dv)) {
         bilinearAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
         return;
     }

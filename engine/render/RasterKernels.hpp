@@ -36,6 +36,7 @@ void blendConst(uint8_t* dst, uint32_t s, int n, const Blender& b);
 struct Source {
     const uint8_t* pixels;
     int stridePixels;
+    size_t texelCount; // of the whole picture: kernels may read anywhere in it
     int cx0, cx1, cy0, cy1;
     const uint8_t* texel(int x, int y) const {
         return pixels + (size_t(y) * size_t(stridePixels) + size_t(x)) * 4;

@@ -2,6 +2,7 @@
 
 #include "engine/render/PixelOps.hpp"
 #include "engine/render/RasterKernels.hpp"
+#include "engine/render/TexelRuns.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +139,40 @@ inline int64_t toFixed(double v) {
     return std::llround(std::clamp(v * 65536.0, -1e15, 1e15));
 }
 
+// Narrows the samples [i0, i1) of a span (u, v stepping by du, dv) to those
+// that may read a non-empty texel; false when none can. Bilinear samples read
+// columns x and x + 1 for x = u >> 16 (clamped into the source), nearest ones
+// column x; rows likewise.
+bool nonEmptySamples(const TexelRuns& runs, const raster::Source& s, int64_t u, int64_t v, int64_t du,
+                     int64_t dv, bool bilinear, int& i0, int& i1) {
+    const int reach = bilinear ? 1 : 0;
+    const int64_t vEnd = v + dv * (i1 - 1);
+    const int64_t ya = std::clamp<int64_t>(std::min(v, vEnd) >> 16, s.cy0, s.cy1);
+    const int64_t yb = std::clamp<int64_t>((std::max(v, vEnd) >> 16) + reach, s.cy0, s.cy1);
+    int first, last;
+    if (!runs.extent(int(ya), int(yb), s.cx0, s.cx1, first, last)) return false;
+    // Samples clamped onto an edge column read it, so an edge bound stays open.
+    const bool openLeft = first == s.cx0, openRight = last == s.cx1;
+    if (openLeft && openRight) return true;
+    // Wanted: lo <= (u + i * du) >> 16 <= hi, i.e. L <= u + i * du <= H.
+    const int64_t L = int64_t(first - reach) * 65536, H = int64_t(last) * 65536 + 65535;
+    auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
+    int64_t lo = i0, hi = i1 - 1;
+    if (du == 0) {
+        if ((!openLeft && u < L) || (!openRight && u > H)) return false;
+    } else if (du > 0) {
+        if (!openLeft) lo = std::max(lo, ceilDiv(L - u, du));
+        if (!openRight) hi = std::min(hi, floorDiv(H - u, du));
+    } else {
+        if (!openLeft) hi = std::min(hi, floorDiv(u - L, -du));
+        if (!openRight) lo = std::max(lo, ceilDiv(u - H, -du));
+    }
+    if (lo > hi) return false;
+    i0 = int(lo), i1 = int(hi + 1);
+    return true;
+}
+
 inline bool near(double v, double want, double eps) {
     return std::fabs(v - want) < eps;
 }
@@ -212,7 +247,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     rowRange(toTarget, u0 - sx, u1 - sx, sTop - v1, sTop - v0, clip, y0, y1, bx0, bx1);
     if (y0 >= y1 || bx0 >= bx1) return;
 
-    raster::Source s{img.data(), img.width(), 0, 0, 0, 0};
+    raster::Source s{img.data(), img.width(), size_t(img.width()) * size_t(img.height()), 0, 0, 0, 0};
     s.cx0 = int(std::floor(u0));
     s.cx1 = std::min(int(std::ceil(u1)) - 1, img.width() - 1);
     s.cy0 = int(std::floor(v0));
@@ -234,6 +269,10 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     const auto* bufBytes = reinterpret_cast<const uint8_t*>(buf);
     uint8_t* const base = m_target.data();
     const size_t stride = size_t(m_target.width()) * 4;
+
+    // Where the source is empty, Over and Add change nothing: skip those samples.
+    const bool skipEmpty = (bl.mode == Mode::Over || bl.mode == Mode::Add) && !texture.isOpaque();
+    const TexelRuns* runs = skipEmpty && !blit ? &texture.texelRuns() : nullptr;
 
     const Constraint cu(mp.A, u0, u1), cv(mp.D, v0, v1);
     for (int Y = y0; Y < y1; ++Y) {
@@ -268,15 +307,16 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
             continue;
         }
 
-        for (int done = 0; done < n;) {
+        for (int done = 0; done < n; done += std::min(kChunk, n - done)) {
             const int c = std::min(kChunk, n - done);
             const int64_t u = toFixed(us + mp.A * done + shift), v = toFixed(vs + mp.D * done + shift);
+            int i0 = 0, i1 = c;
+            if (runs && !nonEmptySamples(*runs, s, u, v, du, dv, bilinear, i0, i1)) continue;
             if (bilinear)
-                raster::fetchBilinear(buf, c, u, v, du, dv, s);
+                raster::fetchBilinear(buf, i1 - i0, u + du * i0, v + dv * i0, du, dv, s);
             else
-                raster::fetchNearest(buf, c, u, v, du, dv, s);
-            raster::blendSpan(dst + 4 * size_t(done), bufBytes, c, bl);
-            done += c;
+                raster::fetchNearest(buf, i1 - i0, u + du * i0, v + dv * i0, du, dv, s);
+            raster::blendSpan(dst + 4 * size_t(done + i0), bufBytes, i1 - i0, bl);
         }
     }
 }

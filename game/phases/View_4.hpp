@@ -36,11 +36,11 @@ public:
     static constexpr int kTarget[kGames + 1] = {0, kPairs, kPairs, kShadows, kMaterials};
     // Game three sits 35 points left of the design frame's centre line.
     static constexpr float kShiftThree = 35.f;
-    static constexpr float kDragLift = 50.f;      // dragged items float above the finger
-    static constexpr float kShadowSnap = 25.f;    // game three: square tolerance
-    static constexpr float kNameSnap = 30.f;      // game four: square tolerance
-    static constexpr uint8_t kOpaque = 255;       // a bubble fully faded in; an unfound patch
-    static constexpr uint8_t kDone = 254;         // a found patch, a matched swatch
+    static constexpr float kDragLift = 50.f;       // dragged items float above the finger
+    static constexpr float kShadowSnap = 25.f;     // game three: square tolerance
+    static constexpr float kNameSnap = 30.f;       // game four: square tolerance
+    static constexpr uint8_t kOpaque = 255;        // a bubble fully faded in; an unfound patch
+    static constexpr uint8_t kDone = 254;          // a found patch, a matched swatch
     static constexpr uint8_t kDragCopyAlpha = 100; // game four's see-through copy
 
     static std::shared_ptr<eng::Scene> createScene();
@@ -56,7 +56,7 @@ public:
         const char* rightPattern;
         std::array<eng::Vec2, kPairs + 1> left, right;
     };
-    static const SpotLayout& spotLayout(int game); // game 1 or 2
+    static const SpotLayout& spotLayout(int game);                            // game 1 or 2
     static const std::array<eng::Vec2, kShadows + 1>& panelObjectPositions(); // before the shift
     static const std::array<eng::Vec2, kShadows + 1>& shadowPositions();      // before the shift
     static const std::array<eng::Vec2, kMaterials + 1>& linePositions();

@@ -234,7 +234,7 @@ void View_9::createBoard(int asked) {
         if (k != asked) popup_numbers[k]->setString(std::to_string(distractor(k, sums[asked])));
 }
 
-int View_9::distractor(int k, int sum) const {
+int View_9::distractor(int k, int sum) {
     // Places 1 and 3 hold a bigger number, 2 and 4 a smaller one. Above 18
     // there is nothing a sum of two digits could be, so then it is smaller too.
     const bool above = (k == 1 || k == 3) && sum < kLargestSum;
@@ -326,9 +326,13 @@ void View_9::hintAnswer(float delay) {
     // pointing at any one number.
     const int p = askedPupil();
     if (!p || !answer_popup || !sum_labels[p]) return;
-    const Vec2 from = answer_popup->getPosition();
+    // The hand is placed by its centre; its fingertip is near the top left.
+    const eng::Size hand = hint_layer->hint_hand->getContentSize();
+    const Vec2 tip = {(0.5f - 0.1f) * hand.width, (0.5f - 0.9f) * hand.height};
+    const Vec2 from = answer_popup->getPosition() + tip;
     const eng::Rect line = sum_labels[p]->getBoundingBox();
-    hint_layer->one_way_hint(1.f, from.x, from.y, line.getMaxX() - 8.f, line.getMidY(), delay, 0.f);
+    const Vec2 to = Vec2(line.getMaxX() - 8.f, line.getMidY()) + tip;
+    hint_layer->one_way_hint(1.f, from.x, from.y, to.x, to.y, delay, 0.f);
 }
 
 bool View_9::inputBlocked() const {

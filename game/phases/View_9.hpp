@@ -48,6 +48,10 @@ public:
     // The teacher's "Idle" / "Idle_EB" loop.
     void Teacher_Animation();
 
+    // A wrong number for popup place k when the answer is `sum`: places 1 and 3
+    // hold a bigger one, 2 and 4 a smaller one.
+    static int distractor(int k, int sum);
+
     // The pupil being asked (1..4), or 0 once all four have answered.
     int askedPupil() const;
 
@@ -78,7 +82,6 @@ private:
     void createBoard(int asked);
     void createDialogue(int asked);
     void removeQuestion();
-    int distractor(int k, int sum) const;
     // Shows one more character of `text` on `label`; true when all of it is shown.
     bool typeOn(eng::Label& label, const std::string& text);
     void startTyping(const char* routine, float seconds, const std::string& text, void (View_9::*step)());

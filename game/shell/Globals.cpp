@@ -19,6 +19,7 @@ bool isPoppupOpen = false;
 bool isShareRunning = false;
 
 int Exp_Complated[10] = {};
+int check_Item[10] = {};
 
 std::weak_ptr<helper_class> help_main_2;
 std::weak_ptr<helper_class> help_Exp_1;
@@ -85,6 +86,7 @@ void resetGlobals() {
     isPoppupOpen = false;
     isShareRunning = false;
     for (int& e : Exp_Complated) e = 0;
+    for (int& e : check_Item) e = 0;
     help_main_2.reset();
     help_Exp_1.reset();
     help_Exp_2.reset();

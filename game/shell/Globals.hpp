@@ -39,6 +39,10 @@ extern bool isShareRunning;  // a photo is being shared: the photo button does n
 // experiment), 2 seen by the laboratory. Never reset.
 extern int Exp_Complated[10];
 
+// Dress-up categories chosen in this run, entries 1..3 (top, glasses, shoes):
+// 1 once chosen for any pupil. Never reset during a run.
+extern int check_Item[10];
+
 // Hint layers that other scenes reach by name. Weak: each belongs to its scene
 // and is gone when the scene is; lock() before use.
 extern std::weak_ptr<helper_class> help_main_2; // title screen

@@ -157,10 +157,22 @@ TEST(SkeletonFiles, ParseWithEverySlotAndAnimationTheGameUses) {
             EXPECT_GE(d, 0.3f) << a;
             EXPECT_LE(d, 3.0f) << a;
         }
-        // Root at the feet: a character stands 250..520 points tall.
-        float h = doc["skeleton"]["height"];
-        EXPECT_GE(h, 250.f);
-        EXPECT_LE(h, 520.f);
+        // Root at the feet: the top of the setup pose (bones up to the head
+        // are not rotated) is the character's height. The teacher stands at
+        // design y 188 at scale 1, so she must stay under 452.
+        std::map<std::string, float> boneY;
+        for (const auto& b : doc["bones"])
+            boneY[b["name"]] = b.value("y", 0.f) + (b.contains("parent") ? boneY[b["parent"]] : 0.f);
+        float top = 0;
+        for (const auto& s : doc["slots"]) {
+            std::string bone = s["bone"];
+            if (bone != "head" && bone != "neck" && bone != "torso") continue;
+            const auto& att =
+                doc["attachments"][s["name"].get<std::string>()][s["attachment"].get<std::string>()];
+            top = std::max(top, boneY[bone] + att.value("y", 0.f) + att["height"].get<float>() / 2);
+        }
+        EXPECT_GE(top, 250.f);
+        EXPECT_LE(top, std::string(ch.name) == "Char_Teacher" ? 452.f : 520.f);
     }
 }
 

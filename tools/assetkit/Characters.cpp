@@ -1001,13 +1001,14 @@ Character buildTeacher() {
     Character ch;
     ch.name = "Char_Teacher";
     ch.look = {Color::hex("#f1c27d"), Color::hex("#6d4c41"), Color::hex("#4e342e"), 4, true, false};
-    ch.dims = {176, 156, 126, 46, 56, 52};
+    // Stands at design y 188 at scale 1, so she stays under 440 points tall.
+    ch.dims = {160, 140, 118, 46, 56, 52};
     const Look L = ch.look;
     std::string p = "teacher_";
-    addPiece(ch, "Leg_l", "leg_l", p + "leg_l", 0, -78, 30, 156, [L](Canvas& c) {
+    addPiece(ch, "Leg_l", "leg_l", p + "leg_l", 0, -70, 30, 140, [L](Canvas& c) {
         drawLeg(c, L.skin, Color{0, 0, 0, 0});
     });
-    addPiece(ch, "Leg_r", "leg_r", p + "leg_r", 0, -78, 30, 156, [L](Canvas& c) {
+    addPiece(ch, "Leg_r", "leg_r", p + "leg_r", 0, -70, 30, 140, [L](Canvas& c) {
         drawLeg(c, L.skin, Color{0, 0, 0, 0});
     });
     ShoeStyle heels = {"#6a1b9a", "#311b92", 0};
@@ -1015,9 +1016,9 @@ Character buildTeacher() {
              [heels](Canvas& c) { drawShoe(c, heels, true); });
     addPiece(ch, "Shoe_r", "foot_r", p + "shoe_r", 6, 0, kShoeW, kShoeH,
              [heels](Canvas& c) { drawShoe(c, heels, false); });
-    addPiece(ch, "Skirt", "hip", p + "skirt", 0, -60, 130, 150, [](Canvas& c) { drawLongSkirt(c); });
-    addPiece(ch, "Neck", "torso", p + "neck", 0, 126, 30, 28, [L](Canvas& c) { drawNeck(c, L.skin); });
-    addPiece(ch, "Shirt", "torso", p + "shirt", 0, 62, kShirtW, 140, [](Canvas& c) { drawTeacherTop(c); });
+    addPiece(ch, "Skirt", "hip", p + "skirt", 0, -56, 130, 136, [](Canvas& c) { drawLongSkirt(c); });
+    addPiece(ch, "Neck", "torso", p + "neck", 0, 118, 30, 28, [L](Canvas& c) { drawNeck(c, L.skin); });
+    addPiece(ch, "Shirt", "torso", p + "shirt", 0, 56, kShirtW, 130, [](Canvas& c) { drawTeacherTop(c); });
     addPiece(ch, "Head", "head", p + "head", 0, 52, 124, 118, [L](Canvas& c) { drawHead(c, L, true); });
     addPiece(ch, "Eyes", "head", p + "eyes", 0, 56, 84, 34, [L](Canvas& c) { drawEyes(c, L, false); });
     addPiece(ch, "Blink", "head", p + "blink", 0, 56, 84, 34, [L](Canvas& c) { drawEyes(c, L, true); });

@@ -112,7 +112,9 @@ KIT_RECIPE(shelf_item) {
     float w = float(c.width()), h = float(c.height());
     int k = j.i();
     // The drawings keep a margin; shelf things may fill their picture.
-    auto box = [&](const std::function<void()>& f) { obj::boxed(c, -w * 0.1f, -h * 0.1f, w * 1.2f, h * 1.2f, f); };
+    auto box = [&](const std::function<void()>& f) {
+        obj::boxed(c, -w * 0.1f, -h * 0.1f, w * 1.2f, h * 1.2f, f);
+    };
     switch (k) {
     case 1: // books fallen over
         box([&] {

@@ -437,7 +437,8 @@ KIT_RECIPE(wish_bubble) {
             c.stroke(line(58, 8, 86, 52), 5, H("#a1887f"));
             c.stroke(line(70, 6, 92, 50), 5, H("#8d6e63"));
             for (int i = 0; i < 6; ++i)
-                c.stroke(Path().moveTo(22.f + i * 10, 52).quadTo(28.f + i * 10, 30, 36.f + i * 10, 52), 4, H("#ffcc80"));
+                c.stroke(Path().moveTo(22.f + i * 10, 52).quadTo(28.f + i * 10, 30, 36.f + i * 10, 52), 4,
+                         H("#ffcc80"));
             Path bowl;
             bowl.moveTo(8, 50).lineTo(92, 50).quadTo(88, 92, 50, 94).quadTo(12, 92, 8, 50).close();
             shape(c, bowl, H("#e53935"), 2.5f);

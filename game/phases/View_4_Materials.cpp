@@ -1,0 +1,122 @@
+// Game four of phase 4: drag each of the eight material swatches onto its
+// name; a see-through copy follows the finger, and a line joins the pair once
+// it is matched.
+#include "engine/content/Sprite.hpp"
+#include "engine/core/Action.hpp"
+#include "game/phases/View_4.hpp"
+#include "game/shell/Globals.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+using eng::Vec2;
+namespace act = eng::act;
+
+namespace {
+
+std::string numbered(const char* pattern, int n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, pattern, n);
+    return buf;
+}
+
+} // namespace
+
+const std::array<Vec2, View_4::kMaterials + 1>& View_4::linePositions() {
+    static const std::array<Vec2, kMaterials + 1> p = {
+        {{}, {324, 325}, {338, 385}, {337, 134}, {331, 202}, {764, 256}, {755, 390}, {754, 270}, {746, 136}}};
+    return p;
+}
+
+const std::array<Vec2, View_4::kMaterials + 1>& View_4::swatchPositions() {
+    static const std::array<Vec2, kMaterials + 1> p = {
+        {{}, {237, 461}, {236, 334}, {240, 199}, {235, 71}, {667, 460}, {667, 337}, {665, 204}, {669, 98}}};
+    return p;
+}
+
+const std::array<Vec2, View_4::kMaterials + 1>& View_4::namePositions() {
+    static const std::array<Vec2, kMaterials + 1> p = {
+        {{}, {438, 189}, {447, 463}, {444, 84}, {446, 335}, {873, 83}, {870, 472}, {875, 344}, {865, 209}}};
+    return p;
+}
+
+void View_4::Create_game_four() {
+    openGameLayer(4);
+
+    game_board = eng::Sprite::create("View_4_game_4_Popup.png");
+    game_board->setPosition(designPoint(568, 290));
+    game_layer->addChild(game_board, 0);
+
+    game_banner = eng::Sprite::create("View_4_Game_4_Hint.png");
+    game_banner->setPosition(designPoint(570, 588));
+    game_layer->addChild(game_banner, 2);
+
+    for (int k = 1; k <= kMaterials; ++k) {
+        lines[k] = eng::Sprite::create(numbered("View_4_game_4_Line_%d.png", k));
+        lines[k]->setPosition(designPoint(linePositions()[k]));
+        lines[k]->setOpacity(0);
+        game_layer->addChild(lines[k], 0);
+
+        swatches[k] = eng::Sprite::create(numbered("View_4_game_4_Texture_%d.png", k));
+        swatches[k]->setPosition(designPoint(swatchPositions()[k]));
+        game_layer->addChild(swatches[k], 0);
+
+        names[k] = eng::Sprite::create(numbered("View_4_game_4_Name_%d.png", k));
+        names[k]->setPosition(designPoint(namePositions()[k]));
+        game_layer->addChild(names[k], 0);
+
+        drag_copies[k] = eng::Sprite::create(numbered("View_4_game_4_Texture_%d.png", k));
+        parkSprite(drag_copies[k].get());
+        drag_copies[k]->setOpacity(kDragCopyAlpha);
+        game_layer->addChild(drag_copies[k], 20);
+    }
+}
+
+void View_4::beganGameFour(Vec2 p) {
+    // One swatch at a time (a second finger would strand the first copy).
+    if (selected_item != 0 || done_count_4 >= kMaterials) return;
+    for (int k = 1; k <= kMaterials; ++k) {
+        auto& swatch = swatches[k];
+        if (swatch->getOpacity() == kDone) continue; // already matched
+        if (!swatch->getBoundingBox().containsPoint(p)) continue;
+        helper_class::Tap_sound();
+        helper_class::Scale_in_out_once(swatch.get());
+        selected_item = k;
+        drag_copies[k]->setPosition(p.x, p.y + kDragLift);
+        return;
+    }
+}
+
+void View_4::movedGameFour(Vec2 p) {
+    const int k = selected_item;
+    if (k < 1 || k > kMaterials) return;
+    auto& copy = drag_copies[k];
+    copy->setPosition(p.x, p.y + kDragLift);
+    const Vec2 at = copy->getPosition();
+    const Vec2 name = names[k]->getPosition();
+    // Only its own name takes a swatch.
+    if (std::fabs(at.x - name.x) <= kNameSnap && std::fabs(at.y - name.y) <= kNameSnap) matchMaterial(k);
+}
+
+void View_4::matchMaterial(int k) {
+    drag_copies[k]->stopAllActions();
+    parkSprite(drag_copies[k].get());
+    lines[k]->stopAllActions();
+    lines[k]->runAction(act::fadeIn(0.5f));
+    hint_layer->parti_main(toScene(names[k]->getPosition()), 0.5f);
+    swatches[k]->setOpacity(kDone); // each pair counts once
+    selected_item = 0;
+
+    if (++done_count_4 == kMaterials)
+        closeGame();
+    else
+        setToucheOff(0.5f);
+}
+
+void View_4::endedGameFour() {
+    const int k = selected_item;
+    if (k < 1 || k > kMaterials) return;
+    // Missed: the copy vanishes, the swatch never moved.
+    parkSprite(drag_copies[k].get());
+    selected_item = 0;
+}
