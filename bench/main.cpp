@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <vector>
+#include <cstdlib>
+#include <ctime>
 
 namespace bench {
 
@@ -34,7 +36,16 @@ double medianMs(const std::function<void()>& body, int repetitions, int warmup) 
     for (int i = 0; i < warmup; ++i) body();
     std::vector<double> samples;
     samples.reserve(size_t(std::max(repetitions, 1)));
+    static const bool cpu = std::getenv("SD_CPUTIME") != nullptr;
     for (int i = 0; i < std::max(repetitions, 1); ++i) {
+        if (cpu) {
+            timespec a, b;
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+            body();
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+            samples.push_back((b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) * 1e-6);
+            continue;
+        }
         const auto t0 = Clock::now();
         body();
         samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());

@@ -337,23 +337,10 @@ SD_AVX2 inline __m256i mix8(__m256i a, __m256i b, __m256i w) {
     return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
 }
 
-// Texel `rel` (0..15) of the 16 in lo, hi, per lane.
-SD_AVX2 inline __m256i pick16(__m256i lo, __m256i hi, __m256i rel) {
-    const __m256i fromHi = _mm256_cmpgt_epi32(rel, _mm256_set1_epi32(7));
-    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, rel), _mm256_permutevar8x32_epi32(hi, rel),
-                              fromHi);
-}
-
-SD_AVX2 inline __m256i load16At(const uint8_t* texel, int offset) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel + 4 * size_t(offset)));
-}
-
-// Eight bilinear samples per step. Eight samples on one texel row whose
-// columns fit in 16 (an upright or slightly turned quad, not shrunk below
-// about half) are picked from two 8-texel loads per row; any others are
-// gathered. Four equal texels (flat paint, empty margins) give that texel
-// exactly, so blocks of such samples skip the arithmetic, which is lerp()'s.
-SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv,
+// Eight bilinear samples per step: texel indices in vector lanes, the four
+// neighbours gathered, weights spread to the 16-bit channel lanes. The same
+// arithmetic as lerp() above, so results match the plain path exactly.
+SD_AVX2 void bilinearOldAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv,
                           const Source& s) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(du), lane));
@@ -370,29 +357,103 @@ SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du
     const __m256i spreadHi = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8,
                                               -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
     const int* base = reinterpret_cast<const int*>(s.pixels);
+    for (int i = 0; i < n; i += 8) {
+        const __m256i x = _mm256_srai_epi32(U, 16), y = _mm256_srai_epi32(V, 16);
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(U, 8), m255);
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(V, 8), m255);
+        const __m256i xa = _mm256_min_epi32(_mm256_max_epi32(x, cx0), cx1);
+        const __m256i xb = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(x, one), cx0), cx1);
+        const __m256i ra = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(y, cy0), cy1), stride);
+        const __m256i rb = _mm256_mullo_epi32(
+            _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(y, one), cy0), cy1), stride);
+        const __m256i tl = _mm256_i32gather_epi32(base, _mm256_add_epi32(ra, xa), 4);
+        const __m256i tr = _mm256_i32gather_epi32(base, _mm256_add_epi32(ra, xb), 4);
+        const __m256i bl = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xa), 4);
+        const __m256i br = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xb), 4);
+        const __m256i wxLo = _mm256_shuffle_epi8(fx, spreadLo), wxHi = _mm256_shuffle_epi8(fx, spreadHi);
+        const __m256i wyLo = _mm256_shuffle_epi8(fy, spreadLo), wyHi = _mm256_shuffle_epi8(fy, spreadHi);
+        const __m256i topLo = mix8(_mm256_unpacklo_epi8(tl, z), _mm256_unpacklo_epi8(tr, z), wxLo);
+        const __m256i topHi = mix8(_mm256_unpackhi_epi8(tl, z), _mm256_unpackhi_epi8(tr, z), wxHi);
+        const __m256i botLo = mix8(_mm256_unpacklo_epi8(bl, z), _mm256_unpacklo_epi8(br, z), wxLo);
+        const __m256i botHi = mix8(_mm256_unpackhi_epi8(bl, z), _mm256_unpackhi_epi8(br, z), wxHi);
+        const __m256i res = _mm256_packus_epi16(mix8(topLo, botLo, wyLo), mix8(topHi, botHi, wyHi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), res);
+        U = _mm256_add_epi32(U, dU);
+        V = _mm256_add_epi32(V, dV);
+    }
+}
+
+// Texel `rel` (0..15) of the 16 in w[0], w[1], per lane; `fromHi` = rel > 7.
+SD_AVX2 inline __m256i pick16(const __m256i* w, __m256i rel, __m256i fromHi) {
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(w[0], rel), _mm256_permutevar8x32_epi32(w[1], rel),
+                              fromHi);
+}
+
+SD_AVX2 inline __m256i load16At(const uint8_t* texel, int offset) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel + 4 * size_t(offset)));
+}
+
+static const bool kWin = !std::getenv("SD_NOWIN");
+static const bool kFlat = !std::getenv("SD_NOFLAT");
+// Eight bilinear samples per step. Eight samples that start on one or two
+// texel rows and whose columns fit in 16 (an upright or slightly turned quad,
+// not shrunk below about half) are picked from 8-texel loads of those rows;
+// any others are gathered. Four equal texels (flat paint, empty margins) give
+// that texel exactly, so blocks of such samples skip the arithmetic, which is
+// lerp()'s.
+SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv,
+                          const Source& s) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(du), lane));
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(dv), lane));
+    const __m256i dU = _mm256_set1_epi32(du * 8), dV = _mm256_set1_epi32(dv * 8);
+    const __m256i cx0 = _mm256_set1_epi32(s.cx0), cx1 = _mm256_set1_epi32(s.cx1);
+    const __m256i cy0 = _mm256_set1_epi32(s.cy0), cy1 = _mm256_set1_epi32(s.cy1);
+    const __m256i stride = _mm256_set1_epi32(s.stridePixels);
+    const __m256i one = _mm256_set1_epi32(1), seven = _mm256_set1_epi32(7), m255 = _mm256_set1_epi32(0xff);
+    const __m256i z = _mm256_setzero_si256();
+    // Pixels 0, 1 | 4, 5 sit in the low unpack, 2, 3 | 6, 7 in the high one.
+    const __m256i spreadLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0, -1,
+                                              0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+    const __m256i spreadHi = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8,
+                                              -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+    const int* base = reinterpret_cast<const int*>(s.pixels);
     // A window may start no later than this texel: its 16 texels stay in the picture.
     const int64_t lastWindow = int64_t(s.texelCount) - 16;
+    auto rowOf = [&s](int y) { return int64_t(clampi(y, s.cy0, s.cy1)) * s.stridePixels; };
     for (int i = 0; i < n; i += 8) {
         const __m256i y = _mm256_srai_epi32(V, 16);
         const __m256i x = _mm256_srai_epi32(U, 16);
         const __m256i xa = _mm256_min_epi32(_mm256_max_epi32(x, cx0), cx1);
         const __m256i xb = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(x, one), cx0), cx1);
-        // Samples move monotonically, so the first and last bound the block.
-        const int y0 = (v + dv * i) >> 16, y7 = (v + dv * (i + 7)) >> 16;
-        const int x0 = clampi((u + du * i) >> 16, s.cx0, s.cx1), x7 = clampi((u + du * (i + 7)) >> 16, s.cx0, s.cx1);
-        const int left = std::min(x0, x7), right = std::min(std::max(x0, x7) + 1, s.cx1);
+        // Samples move in straight lines, so the first and last bound the block.
+        const int yFirst = (v + dv * i) >> 16, yLast = (v + dv * (i + 7)) >> 16;
+        const int xFirst = clampi((u + du * i) >> 16, s.cx0, s.cx1);
+        const int xLast = clampi((u + du * (i + 7)) >> 16, s.cx0, s.cx1);
+        const int left = std::min(xFirst, xLast), right = std::min(std::max(xFirst, xLast) + 1, s.cx1);
+        const int y0 = std::min(yFirst, yLast), rows = std::abs(yLast - yFirst) + 2;
+        const int64_t row0 = rowOf(y0), row1 = rowOf(y0 + 1), row2 = rowOf(y0 + 2);
         __m256i tl, tr, bl, br;
-        const int64_t rowA = int64_t(clampi(y0, s.cy0, s.cy1)) * s.stridePixels;
-        const int64_t rowB = int64_t(clampi(y0 + 1, s.cy0, s.cy1)) * s.stridePixels;
-        if (y0 == y7 && right - left < 16 && std::max(rowA, rowB) + left <= lastWindow) {
+        if (kWin && rows <= 3 && right - left < 16 && std::max(row1, row2) + left <= lastWindow) {
             const __m256i relA = _mm256_sub_epi32(xa, _mm256_set1_epi32(left));
             const __m256i relB = _mm256_sub_epi32(xb, _mm256_set1_epi32(left));
-            const uint8_t* top = s.pixels + 4 * size_t(rowA + left);
-            const uint8_t* bottom = s.pixels + 4 * size_t(rowB + left);
-            const __m256i top0 = load16At(top, 0), top1 = load16At(top, 8);
-            const __m256i bottom0 = load16At(bottom, 0), bottom1 = load16At(bottom, 8);
-            tl = pick16(top0, top1, relA), tr = pick16(top0, top1, relB);
-            bl = pick16(bottom0, bottom1, relA), br = pick16(bottom0, bottom1, relB);
+            const __m256i hiA = _mm256_cmpgt_epi32(relA, seven), hiB = _mm256_cmpgt_epi32(relB, seven);
+            __m256i w[3][2];
+            const int64_t rowStart[3] = {row0, row1, row2};
+            for (int r = 0; r < rows; ++r) {
+                const uint8_t* p = s.pixels + 4 * size_t(rowStart[r] + left);
+                w[r][0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+                w[r][1] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+            }
+            tl = pick16(w[0], relA, hiA), tr = pick16(w[0], relB, hiB);
+            bl = pick16(w[1], relA, hiA), br = pick16(w[1], relB, hiB);
+            if (rows == 3) {
+                // Samples a row further down read rows 1 and 2.
+                const __m256i down = _mm256_cmpgt_epi32(y, _mm256_set1_epi32(y0));
+                tl = _mm256_blendv_epi8(tl, bl, down), tr = _mm256_blendv_epi8(tr, br, down);
+                bl = _mm256_blendv_epi8(bl, pick16(w[2], relA, hiA), down);
+                br = _mm256_blendv_epi8(br, pick16(w[2], relB, hiB), down);
+            }
         } else {
             const __m256i ra = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(y, cy0), cy1), stride);
             const __m256i rb = _mm256_mullo_epi32(
@@ -405,7 +466,7 @@ SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du
         const __m256i flat = _mm256_and_si256(_mm256_cmpeq_epi32(tl, tr),
                                               _mm256_and_si256(_mm256_cmpeq_epi32(tl, bl), _mm256_cmpeq_epi32(tl, br)));
         __m256i res = tl;
-        if (_mm256_movemask_epi8(flat) != -1) {
+        if (!kFlat || _mm256_movemask_epi8(flat) != -1) {
             const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(U, 8), m255);
             const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(V, 8), m255);
             const __m256i wxLo = _mm256_shuffle_epi8(fx, spreadLo), wxHi = _mm256_shuffle_epi8(fx, spreadHi);
@@ -557,7 +618,9 @@ void fetchNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_
 
 void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s) {
 #if defined(SD_RASTER_AVX2)
+    static const bool oldKernel = std::getenv("SD_OLDK") != nullptr;
     if (hasAvx2() && fitsLanes(n, u, v, du, dv)) {
+        if (oldKernel) bilinearOldAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s); else
         bilinearAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
         return;
     }

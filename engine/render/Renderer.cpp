@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 
 namespace eng {
 
@@ -150,7 +151,7 @@ bool nonEmptySamples(const TexelRuns& runs, const raster::Source& s, int64_t u, 
     const int64_t ya = std::clamp<int64_t>(std::min(v, vEnd) >> 16, s.cy0, s.cy1);
     const int64_t yb = std::clamp<int64_t>((std::max(v, vEnd) >> 16) + reach, s.cy0, s.cy1);
     int first, last;
-    if (!runs.extent(int(ya), int(yb), s.cx0, s.cx1, first, last)) return false;
+    if (!runs.extent(int(ya), int(yb), first, last)) return false;
     // Samples clamped onto an edge column read it, so an edge bound stays open.
     const bool openLeft = first == s.cx0, openRight = last == s.cx1;
     if (openLeft && openRight) return true;
@@ -272,7 +273,8 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
 
     // Where the source is empty, Over and Add change nothing: skip those samples.
     const bool skipEmpty = (bl.mode == Mode::Over || bl.mode == Mode::Add) && !texture.isOpaque();
-    const TexelRuns* runs = skipEmpty && !blit ? &texture.texelRuns() : nullptr;
+    static const bool noTrim = std::getenv("SD_NOTRIM") != nullptr;
+    const TexelRuns* runs = skipEmpty && !blit && !noTrim ? &texture.texelRuns(s.cx0, s.cx1, s.cy0, s.cy1) : nullptr;
 
     const Constraint cu(mp.A, u0, u1), cv(mp.D, v0, v1);
     for (int Y = y0; Y < y1; ++Y) {

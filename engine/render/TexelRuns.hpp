@@ -1,8 +1,8 @@
 #pragma once
-// Where a picture has something to show: per row, the runs of texels that are
-// not fully transparent (all four bytes zero). The rasterizer uses them to
-// skip the empty margins of atlas regions and round sprites, which would
-// sample to zero and change nothing. Internal to engine/render.
+// Where a box of a picture has something to show: per row, the first and last
+// texel that is not fully transparent (all four bytes zero). The rasterizer
+// uses it to skip the empty margins of atlas regions and round sprites, which
+// would sample to zero and change nothing. Internal to engine/render.
 #include "engine/render/Image.hpp"
 
 #include <cstdint>
@@ -12,17 +12,20 @@ namespace eng {
 
 class TexelRuns {
 public:
-    explicit TexelRuns(const Image& image);
+    // The box [x0, x1] x [y0, y1], inclusive and inside the picture.
+    TexelRuns(const Image& image, int x0, int x1, int y0, int y1);
 
-    // The first and last non-empty texel of rows [y0, y1] inside columns
-    // [x0, x1] (all inclusive, rows clamped to the picture). False when every
-    // one of those texels is empty. Many rows give the whole column range.
-    bool extent(int y0, int y1, int x0, int x1, int& first, int& last) const;
+    bool sameBox(int x0, int x1, int y0, int y1) const {
+        return x0 == m_x0 && x1 == m_x1 && y0 == m_y0 && y1 == m_y1;
+    }
+    // The first and last non-empty column over rows [y0, y1] of the box
+    // (clamped to it). False when all of them are empty. Many rows give the
+    // whole width.
+    bool extent(int y0, int y1, int& first, int& last) const;
 
 private:
-    int m_height = 0;
-    std::vector<uint32_t> m_rowStart; // m_height + 1 offsets into m_runs
-    std::vector<int32_t> m_runs;      // start, end (inclusive) pairs, in order along the row
+    int m_x0, m_x1, m_y0, m_y1;
+    std::vector<int32_t> m_rows; // first, last per row; first > last when empty
 };
 
 } // namespace eng

@@ -22,12 +22,18 @@ bool Texture::isOpaque() const {
     return m_opaque == 1;
 }
 
-const TexelRuns& Texture::texelRuns() const {
-    if (!m_runs || m_runsVersion != m_version) {
-        m_runs = std::make_shared<const TexelRuns>(m_image);
+const TexelRuns& Texture::texelRuns(int x0, int x1, int y0, int y1) const {
+    // A handful of boxes per picture; a picture drawn through ever-changing
+    // boxes starts over rather than growing without end.
+    constexpr size_t kMaxBoxes = 64;
+    if (m_runsVersion != m_version || m_runs.size() >= kMaxBoxes) {
+        m_runs.clear();
         m_runsVersion = m_version;
     }
-    return *m_runs;
+    for (const auto& r : m_runs)
+        if (r->sameBox(x0, x1, y0, y1)) return *r;
+    m_runs.push_back(std::make_shared<const TexelRuns>(m_image, x0, x1, y0, y1));
+    return *m_runs.back();
 }
 
 } // namespace eng

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -27,8 +28,9 @@ public:
     void replaceImage(Image image) { m_image = std::move(image); ++m_version; }
     // True when every pixel has alpha 255 (lets the rasterizer skip blending).
     bool isOpaque() const;
-    // Where the picture is not fully transparent, row by row (for the rasterizer).
-    const TexelRuns& texelRuns() const;
+    // Where the box [x0, x1] x [y0, y1] (inclusive, on the picture) is not
+    // fully transparent, row by row; kept for the boxes drawn (atlas regions).
+    const TexelRuns& texelRuns(int x0, int x1, int y0, int y1) const;
 
 private:
     Image m_image;
@@ -36,7 +38,7 @@ private:
     uint64_t m_version = 1;
     mutable int m_opaque = -1;
     mutable uint64_t m_opaqueVersion = 0;
-    mutable std::shared_ptr<const TexelRuns> m_runs;
+    mutable std::vector<std::shared_ptr<const TexelRuns>> m_runs;
     mutable uint64_t m_runsVersion = 0;
 };
 

@@ -204,7 +204,7 @@ float View_12::tipX() const {
 }
 
 bool View_12::isAimable(float r) {
-    return (r >= 305.f && r <= 360.f) || (r >= 0.f && r <= 55.f);
+    return (r >= 305.f && r <= 360.f) || (r >= 0.f && r <= 60.f);
 }
 
 bool View_12::isSaved(float t, int w) {
@@ -428,6 +428,14 @@ void View_12::onTouchesEnded(const eng::Touch& /*touch*/) {
         break;
     }
     drag_item = 0;
+}
+
+void View_12::onTouchesCancelled(const eng::Touch& touch) {
+    if (drag_item == 3) {
+        drag_item = 0; // the arrow stays as it was aimed
+        return;
+    }
+    onTouchesEnded(touch);
 }
 
 // --- completion ---------------------------------------------------------------------

@@ -76,6 +76,9 @@ protected:
     void onTouchesBegan(const eng::Touch& touch) override;
     void onTouchesMoved(const eng::Touch& touch) override;
     void onTouchesEnded(const eng::Touch& touch) override;
+    // A touch the system takes away puts the shovel or the turf back, but
+    // never takes a shot the child did not let go of.
+    void onTouchesCancelled(const eng::Touch& touch) override;
 
 private:
     bool inputBlocked() const;

@@ -31,7 +31,8 @@ public:
     static constexpr int kPointers = 10;
     static constexpr int kBookPictures = 6;
     // Where the piano can be tapped in the room: lower-left corner and size.
-    static constexpr float kPianoLeft = 833.f, kPianoBottom = 132.f, kPianoWidth = 300.f, kPianoHeight = 250.f;
+    static constexpr float kPianoLeft = 833.f, kPianoBottom = 132.f, kPianoWidth = 300.f,
+                           kPianoHeight = 250.f;
 
     // Opacity of an icon or room object as its state.
     static constexpr uint8_t kUsable = 255;
@@ -51,7 +52,7 @@ public:
     void Create_Book_Popup();
 
     // --- shared state --------------------------------------------------------
-    std::shared_ptr<helper_class> mainHint;                        // = hint_layer, z 1020
+    std::shared_ptr<helper_class> mainHint;                             // = hint_layer, z 1020
     std::array<std::shared_ptr<helper_class>, kPointers + 1> pointersA; // 1..10, z 1020
     std::array<std::shared_ptr<helper_class>, kPointers + 1> pointersB; // 1..10, z 1000
     eng::Vec2 toolHome;
@@ -84,7 +85,8 @@ public:
     int mikeTool = 0; // 1 speaker, 2 battery, 3 head, 4 new speaker
     std::shared_ptr<eng::Layer> mikePopup;
     std::array<std::shared_ptr<eng::Sprite>, 3> mikeIcons; // M1 battery, M2 speaker
-    std::shared_ptr<eng::Sprite> batteryInHand, speakerInHand, battery, speaker, mikeBottom, mikeSwitch, mikeHead;
+    std::shared_ptr<eng::Sprite> batteryInHand, speakerInHand, battery, speaker, mikeBottom, mikeSwitch,
+        mikeHead;
 
     // --- drum ----------------------------------------------------------------
     int drumTool = 0; // 1 patch, 2..4 ropes, 5 key

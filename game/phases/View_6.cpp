@@ -127,7 +127,7 @@ bool View_6::init() {
     helper_class::Scale_in_out(done_button.get());
 
     scheduleIdle(1, pupil_node, 5.f, 0.5f);
-    showHint(1.f);
+    showHint(1.f, false);
     addBanner();
     return true;
 }
@@ -258,7 +258,7 @@ void View_6::choosePupil(int i) {
             item->setScale(0.f);
         }
     }
-    showHint(0.6f);
+    showHint(0.6f, true); // the panel is folding away
 }
 
 bool View_6::panelFolded() const {
@@ -283,20 +283,21 @@ void View_6::chooseTab(int i) {
         shoes_items[k]->setScale(i == 3 ? 1.f : 0.f);
     }
     setToucheOff(0.5f);
-    showHint(0.5f);
+    showHint(0.5f, false);
 }
 
-void View_6::showHint(float delay) {
+void View_6::showHint(float delay, bool toTabs) {
     hint_layer->hide_hint();
     if (!needs_hint) return;
     Vec2 at;
-    if (panelFolded()) {
+    if (toTabs) {
         at = tab_buttons[1]->getPosition();
     } else {
         const auto& items = tab_choice == 2 ? glass_items : tab_choice == 3 ? shoes_items : top_items;
         at = choice_panel->convertToWorldSpace(items[1]->getPosition());
     }
-    hint_layer->blink_hint_Hand(delay, at.x, at.y);
+    // The hand takes a design point.
+    hint_layer->blink_hint_Hand(delay, at.x / designRatioX(), at.y / designRatioY());
 }
 
 // --- touch handler ------------------------------------------------------------

@@ -58,6 +58,6 @@ private:
     void doneCheck();
     bool panelFolded() const;
     // The hand shows the way until the first choice: the first item of the
-    // open category, or tab 1 while the panel is folded.
-    void showHint(float delay);
+    // open category, or (toTabs) tab 1 while the panel is folded.
+    void showHint(float delay, bool toTabs);
 };

@@ -127,7 +127,7 @@ TEST_P(View4Playthrough, FourGamesInTheBubblesOrderThenTheNextPhaseOpens) {
     ASSERT_EQ(v->game_order.size(), 4u);
     EXPECT_EQ(std::set<int>(v->game_order.begin(), v->game_order.end()), (std::set<int>{1, 2, 3, 4}));
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(v->bubbles[k]->getOpacity(), 0);
-    EXPECT_FALSE(hasSetting("Which_Phase_Done_5") && setting<int>("Which_Phase_Done_5") != 0);
+    EXPECT_EQ(setting<int>("Which_Phase_Done_5"), 0);
     takeSounds();
 
     for (int n = 1; n <= 4; ++n) {
@@ -223,7 +223,8 @@ TEST_P(View4SpotTest, EitherPatchFindsThePairOnceAndBothRingsShow) {
     View_4* v = open();
     offerFirst(v, game);
     openBoard(v, waitForBubble(v, 1));
-    ASSERT_EQ(v->game_board->textureName(), game == 1 ? "View_4_game_1_Popup.png" : "View_4_game_2_Popup.png");
+    ASSERT_EQ(v->game_board->textureName(),
+              game == 1 ? "View_4_game_1_Popup.png" : "View_4_game_2_Popup.png");
     for (int k = 1; k <= View_4::kPairs; ++k) {
         EXPECT_FALSE(v->left_rings[k]->isVisible());
         EXPECT_FALSE(v->right_rings[k]->isVisible());
@@ -275,10 +276,6 @@ TEST_F(View4Test, ShadowsTakeTheirOwnObjectOnTheWayAndMissesGoBack) {
     ASSERT_TRUE(v->game_banner != nullptr);
     EXPECT_TRUE(isShown(v->game_banner.get())) << "the board tells the child what to do";
     for (int k = 6; k <= 10; ++k) EXPECT_EQ(v->panel_objects[k]->getScale(), 0.f);
-    // The empty slot of object 6 under object 1 takes nothing yet.
-    tap(v->panel_objects[6]->getPosition());
-    EXPECT_NE(v->selected_item, 6);
-    v->setTouche(1.f);
 
     // Object 1 is taken as soon as it comes near its shadow, finger still down.
     auto* one = v->panel_objects[1].get();
@@ -298,6 +295,11 @@ TEST_F(View4Test, ShadowsTakeTheirOwnObjectOnTheWayAndMissesGoBack) {
     up(home);
     step(0.3f);
     EXPECT_EQ(v->big_objects[1]->getPosition(), v->shadows[1]->getPosition());
+    // Its slot is empty now, and object 6 there has not grown in yet: nothing to pick.
+    down(v->panel_objects[6]->getPosition());
+    EXPECT_EQ(v->selected_item, 0);
+    EXPECT_TRUE(PhaseScene::isParked(v->big_objects[6].get()));
+    up(v->panel_objects[6]->getPosition());
 
     // Object 2 over shadow 3 (not its own) and let go there: back into its slot.
     auto* two = v->panel_objects[2].get();

@@ -1,0 +1,377 @@
+#include "game/phases/View_3.hpp"
+
+#include "engine/content/Sprite.hpp"
+#include "engine/core/Action.hpp"
+#include "engine/skeleton/SkeletonNode.hpp"
+#include "game/services/Outfits.hpp"
+#include "game/services/SkeletonCache.hpp"
+#include "game/services/Spine_Helper.hpp"
+#include "game/shell/Globals.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+using eng::Vec2;
+namespace act = eng::act;
+
+namespace {
+
+std::string numbered(const char* pattern, int n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, pattern, n);
+    return buf;
+}
+
+struct PupilPlace {
+    const char* skeleton;
+    Vec2 at;
+};
+// Boy 1 sits at the piano; the others stand in front of their instruments.
+constexpr PupilPlace kPupilPlaces[5] = {
+    {"", {}},
+    {"Char_Boy_1", {943, 134}},
+    {"Char_Girl_1", {712, 47}},
+    {"Char_Boy_2", {431, 48}},
+    {"Char_Girl_2", {202, 134}},
+};
+
+constexpr Vec2 kBookStandIn{573, 146};
+constexpr Vec2 kBookStandOut{573, -250};
+
+struct BookPlace {
+    Vec2 icon;
+    Vec2 silhouette;
+};
+constexpr BookPlace kBookPlaces[View_3::kBookPictures + 1] = {
+    {{}, {}},
+    {{398, 73}, {654, 348}},
+    {{485, 74}, {825, 517}},
+    {{565, 70}, {488, 263}},
+    {{653, 71}, {370, 349}},
+    {{710, 75}, {832, 271}},
+    {{767, 72}, {449, 434}},
+};
+
+const eng::Color3B kRed{255, 0, 0};
+
+} // namespace
+
+std::shared_ptr<eng::Scene> View_3::createScene() {
+    return PhaseScene::createScene<View_3>();
+}
+
+eng::Rect View_3::designRect(float x, float y, float w, float h) {
+    return {designPoint(x, y), {w * designRatioX(), h * designRatioY()}};
+}
+
+bool View_3::withinSquare(Vec2 a, Vec2 b, float n) {
+    return std::fabs(a.x - b.x) <= n * designRatioX() && std::fabs(a.y - b.y) <= n * designRatioY();
+}
+
+// --- layout -----------------------------------------------------------------
+
+bool View_3::init() {
+    if (!initFrame({.hintZ = 1020})) return false;
+    mainHint = hint_layer;
+    mainHint->hint_sparkle->setColor(kRed);
+    for (int i = 1; i <= kPointers; ++i) {
+        pointersA[i] = helper_class::create();
+        addChild(pointersA[i], 1020);
+        pointersA[i]->Hint_main();
+        pointersA[i]->hint_sparkle->setColor(kRed);
+        pointersB[i] = helper_class::create();
+        addChild(pointersB[i], 1000);
+        pointersB[i]->Hint_main();
+        pointersB[i]->hint_sparkle->setColor(kRed);
+    }
+
+    createRoom();
+
+    pointersB[1]->blink_hint_2(1.f, wallGuitar->getPositionX(), wallGuitar->getPositionY());
+    pointersB[2]->blink_hint_2(1.f, roomMike->getPositionX(), roomMike->getPositionY());
+    pointersB[3]->blink_hint_2(1.f, roomDrum->getPositionX(), roomDrum->getPositionY());
+    pointersB[4]->blink_hint_2(1.f, pupils[1]->getPositionX(),
+                               pupils[1]->getPositionY() + 200.f * designRatioY());
+
+    scheduleIdle(1, pupils[1], 7.f, 0.5f);
+    scheduleIdle(2, pupils[2], 6.f, 0.75f);
+    scheduleIdle(3, pupils[3], 5.f, 0.25f);
+    scheduleIdle(4, pupils[4], 8.f, 1.f);
+
+    addBanner();
+    return true;
+}
+
+void View_3::createRoom() {
+    auto bg = eng::Sprite::create("View_3_BG.png");
+    bg->setPosition(designPoint(568, 320));
+    addChild(bg, 0);
+    wallGuitar = eng::Sprite::create("View_3_Gitar_Wall_1.png");
+    wallGuitar->setPosition(designPoint(409, 553));
+    addChild(wallGuitar, 0);
+    roomDrum = eng::Sprite::create("View_3_Gitar_Dram_1.png");
+    roomDrum->setPosition(designPoint(816, 546));
+    addChild(roomDrum, 0);
+
+    createPupils();
+
+    // Waits below the screen until every instrument is repaired.
+    bookStand = eng::Sprite::create("View_3_book_Stand_1.png");
+    bookStand->setPosition(designPoint(kBookStandIn));
+    addChild(bookStand, 0);
+    bookStand->setPosition(designPoint(kBookStandOut));
+
+    roomMike = eng::Sprite::create("VIew_3_Mike_Main_1.png");
+    roomMike->setPosition(designPoint(173, 262));
+    addChild(roomMike, 0);
+}
+
+void View_3::createPupils() {
+    for (int k = 1; k <= 4; ++k) {
+        auto& pupil = pupils[k];
+        pupil = makeCharacter(kPupilPlaces[k].skeleton);
+        pupil->setScale(0.7f * designScale());
+        pupil->setAnimation(1, "Idle", true);
+        pupil->setPosition(designPoint(kPupilPlaces[k].at));
+        addChild(pupil, 0);
+        applyBaseLook(pupil.get(), k);
+    }
+}
+
+// --- the room ---------------------------------------------------------------
+
+bool View_3::roomBegan(Vec2 p) {
+    auto opaqueHit = [p](const std::shared_ptr<eng::Sprite>& s) {
+        return s->getOpacity() == kUsable && s->getBoundingBox().containsPoint(p);
+    };
+    if (opaqueHit(wallGuitar)) {
+        helper_class::Tap_sound();
+        Create_Gitar_Popup();
+        pointersB[1]->hide_hint();
+        return true;
+    }
+    if (opaqueHit(roomMike)) {
+        helper_class::Tap_sound();
+        Create_Mike_Popup();
+        pointersB[2]->hide_hint();
+        return true;
+    }
+    if (opaqueHit(roomDrum)) {
+        helper_class::Tap_sound();
+        Create_Dram_Popup();
+        pointersB[3]->hide_hint();
+        return true;
+    }
+    if (opaqueHit(bookStand)) {
+        helper_class::Tap_sound();
+        Create_Book_Popup();
+        pointersB[5]->hide_hint();
+        return true;
+    }
+    if (designRect(kPianoLeft, kPianoBottom, kPianoWidth, kPianoHeight).containsPoint(p) &&
+        pupils[1]->getOpacity() == kUsable) {
+        helper_class::Tap_sound();
+        Create_Piyano_Popup();
+        pointersB[4]->hide_hint();
+        return true;
+    }
+    return false;
+}
+
+// --- the popup frame ----------------------------------------------------------
+
+std::shared_ptr<eng::Layer> View_3::openPopup(int tag) {
+    if (settings_panel) settings_panel->disableAll();
+    auto popup = eng::Layer::create();
+    // Pivot in the middle, so that closing shrinks the popup into the centre.
+    popup->setAnchorPoint({0.5f, 0.5f});
+    const Vec2 pivot = popup->getAnchorPointInPoints();
+    addChild(popup, kPopupZ, tag);
+    popup->setPosition(pivot + designPoint(0, -640));
+    popup->stopAllActions();
+    popup->runAction(act::moveTo(0.5f, pivot));
+    setToucheOff(0.5f);
+    addTo(*popup, "BG_BLACK.png", {568, 320});
+    return popup;
+}
+
+void View_3::closePopup(const std::shared_ptr<eng::Layer>& popup, float wait) {
+    if (!popup) return;
+    SettingPanel* panel = settings_panel.get();
+    popup->stopAllActions();
+    popup->runAction(act::seq(act::delay(wait), act::easeBackInOut(act::scaleTo(0.5f, 0.f)),
+                              act::callFunc([panel] {
+                                  if (panel) panel->enableAll();
+                              }),
+                              act::removeSelf()));
+}
+
+std::shared_ptr<eng::Sprite> View_3::addTo(eng::Layer& popup, const char* file, Vec2 at, int z) {
+    auto s = eng::Sprite::create(file);
+    s->setPosition(designPoint(at));
+    popup.addChild(s, z);
+    return s;
+}
+
+void View_3::pulse(eng::Node* icon) {
+    if (!icon) return;
+    icon->stopAllActions();
+    icon->runAction(act::repeatForever(act::seq(act::scaleTo(0.5f, 0.9f), act::scaleTo(0.5f, 1.f))));
+}
+
+void View_3::pickUp(eng::Node* icon) {
+    helper_class::Tap_sound();
+    helper_class::Scale_in_out_once(icon);
+    toolHome = icon->getPosition();
+}
+
+void View_3::pupilPlays(int n) {
+    auto& pupil = pupils[size_t(n)];
+    if (!pupil) return;
+    unscheduleIdle(n);
+    pupil->stopAllActions();
+    pupil->clearTrack(0);
+    pupil->stopAllActions();
+    eng::SkeletonNode* node = pupil.get();
+    const float play = Spine_Helper::GetANimatonDuration(node, "Play");
+    const float playEB = Spine_Helper::GetANimatonDuration(node, "Play_EB");
+    if (play + playEB <= 0.f) {
+        // A skeleton without the two animations keeps its pose rather than
+        // spinning through a thousand empty rounds in one frame.
+        node->setAnimation(1, "Play", true);
+        return;
+    }
+    node->runAction(act::repeat(
+        act::seq(act::callFunc([node] { node->setAnimation(1, "Play", false); }), act::delay(play),
+                 act::callFunc([node] { node->setAnimation(1, "Play_EB", false); }), act::delay(playEB)),
+        1000));
+}
+
+void View_3::instrumentRepaired() {
+    if (guitarDone == 1 && mikeDone == 1 && drumDone == 1 && pianoDone == 1) callBookStand();
+}
+
+void View_3::callBookStand() {
+    ++bookStandCalls;
+    bookStand->stopAllActions();
+    bookStand->runAction(act::seq(act::delay(3.f), act::moveTo(0.5f, designPoint(kBookStandIn))));
+    pointersB[5]->blink_hint_2(3.5f, 569, 119);
+    setToucheOff(3.5f);
+    guitarDone = 2;
+}
+
+// --- the picture book -----------------------------------------------------------
+
+void View_3::Create_Book_Popup() {
+    bookPopup = openPopup(kBookTag);
+    addTo(*bookPopup, "VIew_3_Book_popup.png", {568, 365});
+    addTo(*bookPopup, "VIew_3_Book_Panel.png", {568, 76});
+    for (int k = 1; k <= kBookPictures; ++k) {
+        bookIcons[k] =
+            addTo(*bookPopup, numbered("VIew_3_Book_Panel_Obj_%d.png", k).c_str(), kBookPlaces[k].icon, 1);
+        silhouettes[k] =
+            addTo(*bookPopup, numbered("VIew_3_Book_Use_Black_%d.png", k).c_str(), kBookPlaces[k].silhouette);
+        pictures[k] = addTo(*bookPopup, numbered("VIew_3_Book_Main_Obj_%d.png", k).c_str(), {});
+        parkSprite(pictures[k].get());
+    }
+    bookTool = 0;
+}
+
+bool View_3::bookBegan(Vec2 p) {
+    for (int k = 1; k <= kBookPictures; ++k) {
+        if (!bookIcons[k]->getBoundingBox().containsPoint(p)) continue;
+        // A placed picture stays in the book.
+        if (pictures[k]->getOpacity() == kFinished) return false;
+        pickUp(bookIcons[k].get());
+        bookTool = k;
+        return true;
+    }
+    return false;
+}
+
+void View_3::bookMoved(Vec2 p) {
+    if (bookTool < 1 || bookTool > kBookPictures) return;
+    const int k = bookTool;
+    auto& picture = pictures[k];
+    picture->setPosition(p + designPoint(0, 50));
+    if (!picture->getBoundingBox().intersectsRect(silhouettes[k]->getBoundingBox())) return;
+
+    auto& silhouette = silhouettes[k];
+    const Vec2 place = silhouette->getPosition();
+    picture->setOpacity(kFinished);
+    picture->stopAllActions();
+    picture->runAction(act::moveTo(0.25f, place));
+    eng::Sprite* s = silhouette.get();
+    silhouette->runAction(act::seq(act::delay(0.25f), act::callFunc([s] { parkSprite(s); })));
+    mainHint->parti_main(place, 0.24f);
+    ++booksPlaced;
+    bookTool = 0;
+    if (booksPlaced == kBookPictures)
+        bookFinished();
+    else
+        setToucheOff(0.25f);
+}
+
+void View_3::bookEnded() {
+    if (bookTool >= 1 && bookTool <= kBookPictures) bookIcons[bookTool]->setPosition(toolHome);
+    bookTool = 0;
+}
+
+void View_3::bookFinished() {
+    closePopup(bookPopup, 2.f);
+    completePhase(
+        {.celebrationDelay = 2.5f, .panelDelay = 2.5f, .progressKey = 4, .progressValue = 1, .gate = 2.5f});
+    bookStand->setOpacity(kFinished);
+    bookStand->setTexture("View_3_book_Stand_2.png");
+}
+
+// --- touch handlers ---------------------------------------------------------
+
+void View_3::onTouchesBegan(const eng::Touch& touch) {
+    if (isReviewRunning) return;
+    const Vec2 p = touch.getLocation();
+    if (hasPopup(kGuitarTag)) {
+        guitarBegan(guitarPopup->convertToNodeSpace(p));
+    } else if (hasPopup(kMikeTag)) {
+        mikeBegan(mikePopup->convertToNodeSpace(p));
+    } else if (hasPopup(kDrumTag)) {
+        drumBegan(drumPopup->convertToNodeSpace(p));
+    } else if (hasPopup(kPianoTag)) {
+        pianoBegan(pianoPopup->convertToNodeSpace(p));
+    } else if (hasPopup(kBookTag)) {
+        bookBegan(bookPopup->convertToNodeSpace(p));
+    } else {
+        roomBegan(p);
+    }
+}
+
+void View_3::onTouchesMoved(const eng::Touch& touch) {
+    if (isReviewRunning) return;
+    const Vec2 p = touch.getLocation();
+    if (hasPopup(kGuitarTag)) {
+        guitarMoved(guitarPopup->convertToNodeSpace(p));
+    } else if (hasPopup(kMikeTag)) {
+        mikeMoved(mikePopup->convertToNodeSpace(p));
+    } else if (hasPopup(kDrumTag)) {
+        drumMoved(drumPopup->convertToNodeSpace(p));
+    } else if (hasPopup(kPianoTag)) {
+        pianoMoved(pianoPopup->convertToNodeSpace(p));
+    } else if (hasPopup(kBookTag)) {
+        bookMoved(bookPopup->convertToNodeSpace(p));
+    }
+}
+
+void View_3::onTouchesEnded(const eng::Touch& /*touch*/) {
+    if (hasPopup(kGuitarTag)) {
+        guitarEnded();
+    } else if (hasPopup(kMikeTag)) {
+        mikeEnded();
+    } else if (hasPopup(kDrumTag)) {
+        drumEnded();
+    } else if (hasPopup(kPianoTag)) {
+        pianoEnded();
+    } else if (hasPopup(kBookTag)) {
+        bookEnded();
+    }
+}
