@@ -340,7 +340,7 @@ SD_AVX2 inline __m256i mix8(__m256i a, __m256i b, __m256i w) {
 // Eight bilinear samples per step: texel indices in vector lanes, the four
 // neighbours gathered, weights spread to the 16-bit channel lanes. The same
 // arithmetic as lerp() above, so results match the plain path exactly.
-SD_AVX2 void bilinearOldAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv,
+SD_AVX2 void bilinearGatherAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv,
                           const Source& s) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(du), lane));
@@ -383,14 +383,14 @@ SD_AVX2 void bilinearOldAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t
     }
 }
 
-// Texel `rel` (0..15) of the 16 in w[0], w[1], per lane; `fromHi` = rel > 7.
-SD_AVX2 inline __m256i pick16(const __m256i* w, __m256i rel, __m256i fromHi) {
-    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(w[0], rel), _mm256_permutevar8x32_epi32(w[1], rel),
-                              fromHi);
-}
-
-SD_AVX2 inline __m256i load16At(const uint8_t* texel, int offset) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texel + 4 * size_t(offset)));
+// From the 16 texels at `p`: texel relA and texel relB per lane (0..15;
+// hiA, hiB mark those past 7).
+SD_AVX2 inline void pickRow16(const uint8_t* p, __m256i relA, __m256i relB, __m256i hiA, __m256i hiB,
+                              __m256i& a, __m256i& b) {
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    a = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, relA), _mm256_permutevar8x32_epi32(hi, relA), hiA);
+    b = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, relB), _mm256_permutevar8x32_epi32(hi, relB), hiB);
 }
 
 static const bool kWin = !std::getenv("SD_NOWIN");
@@ -438,21 +438,16 @@ SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du
             const __m256i relA = _mm256_sub_epi32(xa, _mm256_set1_epi32(left));
             const __m256i relB = _mm256_sub_epi32(xb, _mm256_set1_epi32(left));
             const __m256i hiA = _mm256_cmpgt_epi32(relA, seven), hiB = _mm256_cmpgt_epi32(relB, seven);
-            __m256i w[3][2];
-            const int64_t rowStart[3] = {row0, row1, row2};
-            for (int r = 0; r < rows; ++r) {
-                const uint8_t* p = s.pixels + 4 * size_t(rowStart[r] + left);
-                w[r][0] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-                w[r][1] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-            }
-            tl = pick16(w[0], relA, hiA), tr = pick16(w[0], relB, hiB);
-            bl = pick16(w[1], relA, hiA), br = pick16(w[1], relB, hiB);
+            const uint8_t* top = s.pixels + 4 * size_t(row0 + left);
+            pickRow16(top, relA, relB, hiA, hiB, tl, tr);
+            pickRow16(s.pixels + 4 * size_t(row1 + left), relA, relB, hiA, hiB, bl, br);
             if (rows == 3) {
                 // Samples a row further down read rows 1 and 2.
+                __m256i ll, lr;
+                pickRow16(s.pixels + 4 * size_t(row2 + left), relA, relB, hiA, hiB, ll, lr);
                 const __m256i down = _mm256_cmpgt_epi32(y, _mm256_set1_epi32(y0));
                 tl = _mm256_blendv_epi8(tl, bl, down), tr = _mm256_blendv_epi8(tr, br, down);
-                bl = _mm256_blendv_epi8(bl, pick16(w[2], relA, hiA), down);
-                br = _mm256_blendv_epi8(br, pick16(w[2], relB, hiB), down);
+                bl = _mm256_blendv_epi8(bl, ll, down), br = _mm256_blendv_epi8(br, lr, down);
             }
         } else {
             const __m256i ra = _mm256_mullo_epi32(_mm256_min_epi32(_mm256_max_epi32(y, cy0), cy1), stride);
@@ -550,6 +545,18 @@ void setKernelLevel(Level level) {
     currentLevel() = std::min(level, bestLevel());
 }
 
+namespace {
+bool g_skipEmpty = true;
+} // namespace
+
+bool skipEmptyTexels() {
+    return g_skipEmpty;
+}
+
+void setSkipEmptyTexels(bool skip) {
+    g_skipEmpty = skip;
+}
+
 const char* levelName(Level level) {
     switch (level) {
     case Level::Avx2:
@@ -620,7 +627,9 @@ void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64
 #if defined(SD_RASTER_AVX2)
     static const bool oldKernel = std::getenv("SD_OLDK") != nullptr;
     if (hasAvx2() && fitsLanes(n, u, v, du, dv)) {
-        if (oldKernel) bilinearOldAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s); else
+        // Steeply turned or much shrunk quads leave the window path too often.
+        const bool windows = std::llabs(dv) < 65536 / 8 && std::llabs(du) < 2 * 65536;
+        if (oldKernel || !windows) bilinearGatherAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s); else
         bilinearAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
         return;
     }

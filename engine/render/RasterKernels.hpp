@@ -50,6 +50,11 @@ struct Source {
 void fetchNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s);
 void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s);
 
+// Whether the rasterizer skips samples that can only read fully transparent
+// texels (on by default; tests compare it with the full walk).
+bool skipEmptyTexels();
+void setSkipEmptyTexels(bool skip);
+
 // Vector kernels in use: the best this machine has, unless lowered (tests
 // compare every level against the plain one).
 enum class Level { Plain, Sse2, Avx2 };

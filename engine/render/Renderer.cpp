@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdlib>
 
 namespace eng {
 
@@ -137,7 +136,11 @@ inline int clampi(int v, int lo, int hi) {
 // 16.16 fixed point, kept in 64 bits so that the step past the end of a
 // span cannot overflow under extreme scales.
 inline int64_t toFixed(double v) {
-    return std::llround(std::clamp(v * 65536.0, -1e15, 1e15));
+    // llround without the library call: truncate, then carry a half away from zero.
+    const double x = std::clamp(v * 65536.0, -1e15, 1e15);
+    const int64_t t = int64_t(x);
+    const double f = x - double(t);
+    return t + (f >= 0.5) - (f <= -0.5);
 }
 
 // Narrows the samples [i0, i1) of a span (u, v stepping by du, dv) to those
@@ -155,22 +158,26 @@ bool nonEmptySamples(const TexelRuns& runs, const raster::Source& s, int64_t u, 
     // Samples clamped onto an edge column read it, so an edge bound stays open.
     const bool openLeft = first == s.cx0, openRight = last == s.cx1;
     if (openLeft && openRight) return true;
-    // Wanted: lo <= (u + i * du) >> 16 <= hi, i.e. L <= u + i * du <= H.
+    // Wanted: L <= u + i * du <= H, so that first - reach <= x <= last.
     const int64_t L = int64_t(first - reach) * 65536, H = int64_t(last) * 65536 + 65535;
-    auto floorDiv = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
-    auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
-    int64_t lo = i0, hi = i1 - 1;
-    if (du == 0) {
-        if ((!openLeft && u < L) || (!openRight && u > H)) return false;
-    } else if (du > 0) {
-        if (!openLeft) lo = std::max(lo, ceilDiv(L - u, du));
-        if (!openRight) hi = std::min(hi, floorDiv(H - u, du));
-    } else {
-        if (!openLeft) hi = std::min(hi, floorDiv(u - L, -du));
-        if (!openRight) lo = std::max(lo, ceilDiv(u - H, -du));
-    }
+    auto inside = [&](int64_t i) {
+        const int64_t at = u + i * du;
+        return (openLeft || at >= L) && (openRight || at <= H);
+    };
+    int lo = i0, hi = i1 - 1;
+    if (du == 0) return inside(0);
+    // The ends of the run of samples inside, estimated in floating point and
+    // then settled exactly (at most a step or two).
+    const double inv = 1.0 / double(du);
+    const double enter = double((du > 0 ? L : H) - u) * inv, leave = double((du > 0 ? H : L) - u) * inv;
+    if (du > 0 ? !openLeft : !openRight) lo = int(std::clamp(std::ceil(enter), double(lo), double(hi + 1)));
+    if (du > 0 ? !openRight : !openLeft) hi = int(std::clamp(std::floor(leave), double(lo - 1), double(hi)));
+    while (lo > i0 && inside(lo - 1)) --lo;
+    while (lo <= hi && !inside(lo)) ++lo;
+    while (hi < i1 - 1 && hi >= lo && inside(hi + 1)) ++hi;
+    while (hi >= lo && !inside(hi)) --hi;
     if (lo > hi) return false;
-    i0 = int(lo), i1 = int(hi + 1);
+    i0 = lo, i1 = hi + 1;
     return true;
 }
 
@@ -272,9 +279,9 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     const size_t stride = size_t(m_target.width()) * 4;
 
     // Where the source is empty, Over and Add change nothing: skip those samples.
-    const bool skipEmpty = (bl.mode == Mode::Over || bl.mode == Mode::Add) && !texture.isOpaque();
-    static const bool noTrim = std::getenv("SD_NOTRIM") != nullptr;
-    const TexelRuns* runs = skipEmpty && !blit && !noTrim ? &texture.texelRuns(s.cx0, s.cx1, s.cy0, s.cy1) : nullptr;
+    const bool skipEmpty = !blit && (bl.mode == Mode::Over || bl.mode == Mode::Add) &&
+                           raster::skipEmptyTexels() && !texture.isOpaque();
+    const TexelRuns* runs = skipEmpty ? &texture.texelRuns(s.cx0, s.cx1, s.cy0, s.cy1) : nullptr;
 
     const Constraint cu(mp.A, u0, u1), cv(mp.D, v0, v1);
     for (int Y = y0; Y < y1; ++Y) {

@@ -204,7 +204,7 @@ float View_12::tipX() const {
 }
 
 bool View_12::isAimable(float r) {
-    return (r >= 305.f && r <= 360.f) || (r >= 0.f && r <= 60.f);
+    return (r >= 305.f && r <= 360.f) || (r >= 0.f && r <= 55.f);
 }
 
 bool View_12::isSaved(float t, int w) {

@@ -24,9 +24,12 @@ class View4Test : public sdtest::GameHarness {
 protected:
     View_4* open() { return openPhase<View_4>(4); }
 
+    std::string shotPrefix;
+
     void shot(const std::string& name) {
         const char* dir = std::getenv("SD_SHOT_DIR");
-        if (dir && *dir) host().screenshot().savePng(std::string(dir) + "/View_4_" + name + ".png");
+        if (dir && *dir)
+            host().screenshot().savePng(std::string(dir) + "/View_4_" + shotPrefix + name + ".png");
     }
 
     // Puts `first` at the head of the order before the first bubble shows
@@ -122,6 +125,7 @@ class View4Playthrough : public View4Test, public ::testing::WithParamInterface<
 
 TEST_P(View4Playthrough, FourGamesInTheBubblesOrderThenTheNextPhaseOpens) {
     options().seed = GetParam();
+    shotPrefix = "seed" + std::to_string(GetParam()) + "_";
     View_4* v = open();
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(v->game_order.size(), 4u);
