@@ -226,6 +226,58 @@ int constSse2(uint8_t* dst, uint32_t s, int n, const Blender& b) {
     return i;
 }
 
+// (a * (256 - w) + b * w + 128) / 256 per 16-bit lane, as lerp() does.
+inline __m128i mix4(__m128i a, __m128i b, __m128i w) {
+    const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, iw), _mm_mullo_epi16(b, w));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+// Four weights (32-bit lanes) -> each over the four channels of its pixel:
+// pixels 0, 1 in `lo`, 2, 3 in `hi`.
+inline void spreadWeights(__m128i w, __m128i& lo, __m128i& hi) {
+    const __m128i w16 = _mm_packs_epi32(w, w);
+    const __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+    lo = _mm_unpacklo_epi32(pairs, pairs);
+    hi = _mm_unpackhi_epi32(pairs, pairs);
+}
+
+// Four bilinear samples per step: texels fetched one by one (no gathers
+// before AVX2), mixed four at a time with lerp()'s arithmetic; four equal
+// texels give that texel, so a block of such samples skips the mixing.
+void bilinearSse2(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s) {
+    const __m128i z = _mm_setzero_si128();
+    for (int i = 0; i < n; i += 4) {
+        uint32_t tl[4], tr[4], bl[4], br[4];
+        int32_t fx[4], fy[4];
+        for (int k = 0; k < 4; ++k, u += du, v += dv) {
+            const int x = int(u >> 16), y = int(v >> 16);
+            fx[k] = int32_t(u >> 8 & 0xff), fy[k] = int32_t(v >> 8 & 0xff);
+            const int xa = clampi(x, s.cx0, s.cx1), xb = clampi(x + 1, s.cx0, s.cx1);
+            const uint8_t* r0 = s.texel(0, clampi(y, s.cy0, s.cy1));
+            const uint8_t* r1 = s.texel(0, clampi(y + 1, s.cy0, s.cy1));
+            tl[k] = px::load(r0 + 4 * xa), tr[k] = px::load(r0 + 4 * xb);
+            bl[k] = px::load(r1 + 4 * xa), br[k] = px::load(r1 + 4 * xb);
+        }
+        auto four = [](const uint32_t* p) { return _mm_setr_epi32(int(p[0]), int(p[1]), int(p[2]), int(p[3])); };
+        const __m128i TL = four(tl), TR = four(tr), BL = four(bl), BR = four(br);
+        const __m128i flat = _mm_and_si128(_mm_cmpeq_epi32(TL, TR),
+                                           _mm_and_si128(_mm_cmpeq_epi32(TL, BL), _mm_cmpeq_epi32(TL, BR)));
+        __m128i res = TL;
+        if (_mm_movemask_epi8(flat) != 0xffff) {
+            __m128i wx01, wx23, wy01, wy23;
+            spreadWeights(_mm_setr_epi32(fx[0], fx[1], fx[2], fx[3]), wx01, wx23);
+            spreadWeights(_mm_setr_epi32(fy[0], fy[1], fy[2], fy[3]), wy01, wy23);
+            const __m128i top01 = mix4(_mm_unpacklo_epi8(TL, z), _mm_unpacklo_epi8(TR, z), wx01);
+            const __m128i top23 = mix4(_mm_unpackhi_epi8(TL, z), _mm_unpackhi_epi8(TR, z), wx23);
+            const __m128i bot01 = mix4(_mm_unpacklo_epi8(BL, z), _mm_unpacklo_epi8(BR, z), wx01);
+            const __m128i bot23 = mix4(_mm_unpackhi_epi8(BL, z), _mm_unpackhi_epi8(BR, z), wx23);
+            res = _mm_packus_epi16(mix4(top01, bot01, wy01), mix4(top23, bot23, wy23));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), res);
+    }
+}
+
 #endif // __SSE2__
 
 // --- AVX2, chosen at run time: eight pixels per register ------------------
@@ -631,6 +683,12 @@ void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64
         const bool windows = std::llabs(dv) < 65536 / 8 && std::llabs(du) < 2 * 65536;
         if (oldKernel || !windows) bilinearGatherAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s); else
         bilinearAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    if (hasSse2()) {
+        bilinearSse2(out, n, u, v, du, dv, s);
         return;
     }
 #endif

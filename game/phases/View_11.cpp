@@ -365,3 +365,13 @@ void View_11::onTouchesEnded(const eng::Touch& touch) {
     }
     if (dragState == 3) throwBall(touch.getLocation());
 }
+
+void View_11::onTouchesCancelled(const eng::Touch& touch) {
+    if (hasPopup() || dragState != 3) {
+        onTouchesEnded(touch);
+        return;
+    }
+    for (auto& d : dots) parkSprite(d.get());
+    Spine_Helper::Show_Sloat(pupil.get(), "ball");
+    dragState = 0;
+}

@@ -75,6 +75,9 @@ protected:
     void onTouchesBegan(const eng::Touch& touch) override;
     void onTouchesMoved(const eng::Touch& touch) override;
     void onTouchesEnded(const eng::Touch& touch) override;
+    // A touch taken away while aiming puts the ball back in the pupil's
+    // hands instead of throwing it.
+    void onTouchesCancelled(const eng::Touch& touch) override;
 
 private:
     void popupBegan(eng::Vec2 p);
