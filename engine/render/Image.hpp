@@ -3,6 +3,7 @@
 #include "engine/core/Math.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ public:
     void setPixel(int x, int y, Color4B premultiplied);
     void fill(Color4B premultiplied);
 
-    // Loads a PNG (or any format SDL_image reads) from a full path. On failure
+    // Loads a PNG (decoded by libpng; any other format SDL_image reads goes
+    // through SDL_image) from a full path. On failure
     // logs one line naming the file and the reason and returns an empty image.
     static Image loadFile(const std::string& path);
     static Image loadMemory(const void* bytes, size_t size, const std::string& nameForLog);
@@ -37,9 +39,33 @@ public:
     static Color4B unpremultiply(Color4B premultiplied);
 
 private:
+    // Leaves new bytes uninitialised: every constructor writes all of them
+    // (a fill or a decoder), so zeroing first would be a wasted pass.
+    template <class T>
+    struct UninitAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UninitAllocator<U>;
+        };
+        UninitAllocator() = default;
+        template <class U>
+        UninitAllocator(const UninitAllocator<U>&) noexcept {}
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    struct Unfilled {};
+    // Pixels left for the caller to write (the PNG decoder).
+    Image(int width, int height, Unfilled);
+
     int m_width = 0;
     int m_height = 0;
-    std::vector<uint8_t> m_pixels;
+    std::vector<uint8_t, UninitAllocator<uint8_t>> m_pixels;
 };
 
 } // namespace eng
