@@ -6,9 +6,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -36,21 +37,6 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-uint32_t crc32(const uint8_t* p, size_t n) {
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xffffffffu;
-    for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
-}
-
 uint32_t bigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
@@ -72,12 +58,125 @@ std::string pngDamage(const uint8_t* p, size_t n) {
         for (int i = 0; i < 4; ++i)
             if (!std::isalpha(type[i])) return "damaged chunk";
         if (first && std::memcmp(type, "IHDR", 4) != 0) return "no header";
-        if (crc32(type, size_t(len) + 4) != bigEndian32(type + 4 + len))
+        if (::crc32(0L, type, uInt(len) + 4) != bigEndian32(type + 4 + len))
             return "damaged data in chunk " + std::string(reinterpret_cast<const char*>(type), 4);
         at += size_t(len) + 12;
         first = false;
         if (std::memcmp(type, "IEND", 4) == 0) return {};
     }
+}
+
+// --- PNG through libpng, straight into the image's rows --------------------
+
+struct PngSource {
+    const uint8_t* bytes;
+    size_t size;
+    size_t at;
+};
+
+// Everything the decoder touches between setjmp and a longjmp lives here, in
+// memory the caller owns, so nothing is left in a stale register.
+struct PngJob {
+    PngSource source;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    int width = 0, height = 0, passes = 1;
+    char error[256] = "";
+
+    explicit PngJob(PngSource s) : source(s) {}
+    PngJob(const PngJob&) = delete;
+    PngJob& operator=(const PngJob&) = delete;
+    ~PngJob() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+};
+
+void pngError(png_structp png, png_const_charp message) {
+    auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
+    std::snprintf(job->error, sizeof job->error, "%s", message && *message ? message : "unreadable PNG data");
+    png_longjmp(png, 1);
+}
+
+// A file that decodes is fine; one that fails says why in its one log line.
+void pngWarning(png_structp, png_const_charp) {}
+
+void pngRead(png_structp png, png_bytep out, size_t n) {
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (src->size - src->at < n) png_error(png, "the file is cut short");
+    std::memcpy(out, src->bytes + src->at, n);
+    src->at += n;
+}
+
+// Reads the header and asks libpng for RGBA bytes: palettes and grey
+// expanded, 16-bit channels cut to 8, a transparent colour key made alpha,
+// opaque alpha added where the file has none.
+bool pngReadHeader(PngJob& job) {
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, pngError, pngWarning);
+    if (job.png) job.info = png_create_info_struct(job.png);
+    if (!job.png || !job.info) {
+        std::snprintf(job.error, sizeof job.error, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(job.png))) return false;
+    png_set_read_fn(job.png, &job.source, pngRead);
+    png_set_user_limits(job.png, kMaxSide, kMaxSide);
+    // pngDamage() has checked every chunk's CRC, and the CRCs cover the
+    // compressed data too: checking them again, or zlib's own sum, buys nothing.
+    png_set_crc_action(job.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#if defined(PNG_IGNORE_ADLER32)
+    png_set_option(job.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    png_read_info(job.png, job.info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, color = 0;
+    png_get_IHDR(job.png, job.info, &w, &h, &depth, &color, nullptr, nullptr, nullptr);
+    if (!sizeAllowed(int(w), int(h))) {
+        std::snprintf(job.error, sizeof job.error, "size %u x %u out of range", unsigned(w), unsigned(h));
+        return false;
+    }
+    const bool keyed = png_get_valid(job.png, job.info, PNG_INFO_tRNS) != 0;
+    if (depth == 16) png_set_strip_16(job.png);
+    if (color == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(job.png);
+    if (color == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(job.png);
+    if (keyed) png_set_tRNS_to_alpha(job.png);
+    if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(job.png);
+    if (!(color & PNG_COLOR_MASK_ALPHA) && !keyed) png_set_filler(job.png, 0xff, PNG_FILLER_AFTER);
+    job.passes = png_set_interlace_handling(job.png);
+    png_read_update_info(job.png, job.info);
+    if (png_get_rowbytes(job.png, job.info) != size_t(w) * 4) {
+        std::snprintf(job.error, sizeof job.error, "unsupported pixel layout");
+        return false;
+    }
+    job.width = int(w), job.height = int(h);
+    return true;
+}
+
+// Decodes into `pixels` (width * height * 4 bytes) and premultiplies.
+bool pngReadPixels(PngJob& job, uint8_t* pixels) {
+    if (setjmp(png_jmpbuf(job.png))) return false;
+    const size_t stride = size_t(job.width) * 4;
+    if (job.passes == 1) {
+        for (int y = 0; y < job.height; ++y) {
+            uint8_t* row = pixels + size_t(y) * stride;
+            png_read_row(job.png, row, nullptr);
+            px::premultiplyRow(row, row, job.width); // while the row is still in cache
+        }
+        return true;
+    }
+    // Interlaced: each pass adds pixels to rows already begun.
+    std::memset(pixels, 0, stride * size_t(job.height));
+    for (int pass = 0; pass < job.passes; ++pass)
+        for (int y = 0; y < job.height; ++y) png_read_row(job.png, pixels + size_t(y) * stride, nullptr);
+    for (int y = 0; y < job.height; ++y) {
+        uint8_t* row = pixels + size_t(y) * stride;
+        px::premultiplyRow(row, row, job.width);
+    }
+    return true;
+}
+
+bool isPng(const void* bytes, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return size >= 8 && std::memcmp(bytes, kSignature, 8) == 0;
 }
 
 std::string sdlReason() {
@@ -113,6 +212,10 @@ Image fromSurface(SDL_Surface* loaded, const std::string& name) {
 }
 
 } // namespace
+
+Image::Image(int width, int height, Unfilled) : m_width(width), m_height(height) {
+    m_pixels.resize(size_t(width) * size_t(height) * 4);
+}
 
 Image::Image(int width, int height, Color4B fill) {
     if (width <= 0 || height <= 0) return;
@@ -174,6 +277,19 @@ Image Image::loadMemory(const void* bytes, size_t size, const std::string& nameF
     if (std::string why = pngDamage(static_cast<const uint8_t*>(bytes), size); !why.empty()) {
         logWarning("cannot read image \"" + nameForLog + "\": " + why);
         return {};
+    }
+    if (isPng(bytes, size)) {
+        PngJob job({static_cast<const uint8_t*>(bytes), size, 0});
+        if (!pngReadHeader(job)) {
+            logWarning("cannot read image \"" + nameForLog + "\": " + job.error);
+            return {};
+        }
+        Image img(job.width, job.height, Unfilled{});
+        if (!pngReadPixels(job, img.data())) {
+            logWarning("cannot read image \"" + nameForLog + "\": " + job.error);
+            return {};
+        }
+        return img;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
     if (!rw) {

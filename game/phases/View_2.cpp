@@ -154,6 +154,10 @@ void View_2::Create_Thinking_Popup() {
     eng::AudioEngine::get().playEffect("item-dragged.mp3", false, 1.f, 0.f, 1.f);
     setToucheOff(0.75f);
     ++drawingCount;
+    // Nothing else tells a child that the bubble is the way in: point at it
+    // once it has faded in.
+    const Vec2 at = bubblePositions()[k];
+    hint_layer->blink_hint_Hand(0.75f, at.x, at.y);
 }
 
 void View_2::Create_Panel_popup() {
@@ -288,6 +292,7 @@ bool View_2::tapBubble(Vec2 p) {
         if (!bubble->getBoundingBox().containsPoint(p) || bubble->getOpacity() != kOpaque) continue;
         helper_class::Tap_sound();
         helper_class::Scale_in_out_once(bubble.get());
+        hint_layer->hide_hint();
         bubble->runAction(act::seq(act::delay(0.5f), act::fadeOut(0.2f)));
         Create_Panel_popup();
         return true;
