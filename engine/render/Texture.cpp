@@ -1,5 +1,6 @@
 #include "engine/render/Texture.hpp"
 
+#include "engine/render/PixelOps.hpp"
 #include "engine/render/TexelRuns.hpp"
 
 namespace eng {
@@ -14,8 +15,15 @@ bool Texture::isOpaque() const {
     if (m_opaqueVersion != m_version || m_opaque < 0) {
         bool opaque = !m_image.empty();
         const uint8_t* p = m_image.data();
-        const size_t n = m_image.byteSize();
-        for (size_t i = 3; opaque && i < n; i += 4) opaque = p[i] == 255;
+        const size_t n = m_image.byteSize() / 4;
+        // A word at a time, eight words per check (alpha is the top byte).
+        size_t i = 0;
+        for (; opaque && i + 8 <= n; i += 8) {
+            uint32_t all = 0xffffffffu;
+            for (size_t k = 0; k < 8; ++k) all &= px::load(p + 4 * (i + k));
+            opaque = (all >> 24) == 0xff;
+        }
+        for (; opaque && i < n; ++i) opaque = p[4 * i + 3] == 255;
         m_opaque = opaque ? 1 : 0;
         m_opaqueVersion = m_version;
     }

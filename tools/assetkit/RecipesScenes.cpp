@@ -197,7 +197,8 @@ KIT_RECIPE(map_part) {
     float w = float(c.width()), h = float(c.height());
     c.translate(-(part - 1) * w, 0);
     float W = 3 * w;
-    sky(c, h, H("#8fd6ff"), H("#e6f7ff"));
+    // The sky spans the whole panorama, not just the first third.
+    c.fill(Path::rect(0, 0, W, h), Paint::linear({0, 0}, {0, h}, H("#8fd6ff"), H("#e6f7ff")));
     draw::sun(c, 2900, 100, 60);
     for (float x : {300.f, 900.f, 1500.f, 2200.f, 2700.f, 3200.f})
         draw::cloud(c, x, 70 + std::fmod(x, 70.f), 1.1f);
