@@ -60,8 +60,14 @@ private:
         }
     };
     struct Unfilled {};
-    // Pixels left for the caller to write (the PNG decoder).
-    Image(int width, int height, Unfilled);
+    // Pixels left for the decoder to write, with `slack` spare bytes at the
+    // end for its work (trimmed off with trimSlack()).
+    Image(int width, int height, Unfilled, size_t slack = 0);
+    void trimSlack() { m_pixels.resize(size_t(m_width) * size_t(m_height) * 4); }
+    // Far beyond any picture the game draws; stops a hostile header from
+    // asking for gigabytes.
+    static bool sizeAllowed(int width, int height);
+    friend class PngDecoder;
 
     int m_width = 0;
     int m_height = 0;
