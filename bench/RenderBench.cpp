@@ -1,11 +1,13 @@
-// Rendering figures: the busiest frame through the node graph, the same frame
-// composited by pixman, and a plain copy of the framebuffer for scale.
+// Rendering figures: the busiest frame through the node graph (also on the
+// kernels of a machine without AVX2), the same frame composited by pixman,
+// and a plain copy of the framebuffer for scale.
 #include "Bench.hpp"
 
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/render/Image.hpp"
+#include "engine/render/RasterKernels.hpp"
 
 #ifdef SD_HAVE_PIXMAN
 #include <pixman.h>
@@ -228,7 +230,17 @@ const bench::Registrar pixmanFigure("frame.busy.pixman.ms", pixmanFrame, 11);
 
 #endif
 
+// The same frame on the kernels of a machine without AVX2.
+double busyFrameSse2() {
+    const eng::raster::Level saved = eng::raster::kernelLevel();
+    eng::raster::setKernelLevel(eng::raster::Level::Sse2);
+    const double ms = busyFrame();
+    eng::raster::setKernelLevel(saved);
+    return ms;
+}
+
 const bench::Registrar busyFigure("frame.busy.ms", busyFrame, 10);
+const bench::Registrar busySse2Figure("frame.busy.sse2.ms", busyFrameSse2, 13);
 const bench::Registrar memcpyFigure("frame.memcpy.ms", memcpyFrame, 12);
 
 } // namespace

@@ -13,7 +13,6 @@
 #include "game/services/SkeletonCache.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,7 +66,7 @@ double fourPupils() {
     fillSkeletonCache();
     std::vector<std::shared_ptr<eng::SkeletonNode>> pupils;
     for (int k = 1; k <= 4; ++k) {
-        auto p = makePupil(std::getenv("SD_SAMEPUPIL") ? 1 : k);
+        auto p = makePupil(k);
         if (!p->data()) {
             std::fprintf(stderr, "skeleton.pupils4.ms: the default pack lacks pupil %d\n", k);
             return -1.0;
@@ -82,11 +81,6 @@ double fourPupils() {
     eng::Image frame(1136, 640, eng::Color4B::WHITE);
     eng::Renderer renderer(frame);
     const eng::Affine designToPixels(1, 0, 0, -1, 0, 640);
-    if (std::getenv("SD_SPLIT")) {
-        double up = bench::medianMs([&] { for (auto& p : pupils) p->update(1.f / 60.f); }, 200, 10);
-        double dr = bench::medianMs([&] { for (auto& p : pupils) p->visit(renderer, designToPixels, eng::DrawState{}); }, 200, 10);
-        std::fprintf(stderr, "update %.4f draw %.4f\n", up, dr);
-    }
     return bench::medianMs(
         [&] {
             for (auto& p : pupils) p->update(1.f / 60.f);

@@ -36,7 +36,9 @@ double medianMs(const std::function<void()>& body, int repetitions, int warmup) 
     for (int i = 0; i < warmup; ++i) body();
     std::vector<double> samples;
     samples.reserve(size_t(std::max(repetitions, 1)));
-    static const bool cpu = std::getenv("SD_CPUTIME") != nullptr;
+    // SD_BENCH_CPU_TIME=1 times the thread's CPU instead of the wall clock: for
+    // comparing two builds on a machine that others are using.
+    static const bool cpu = std::getenv("SD_BENCH_CPU_TIME") != nullptr;
     for (int i = 0; i < std::max(repetitions, 1); ++i) {
         if (cpu) {
             timespec a, b;

@@ -3,14 +3,12 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/render/PixelOps.hpp"
+#include "engine/render/PngDecoder.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -23,161 +21,13 @@ namespace eng {
 
 namespace {
 
-// Far beyond any picture the game draws; stops a hostile header from asking
-// for gigabytes.
 constexpr int kMaxSide = 16384;
 constexpr size_t kMaxBytes = size_t(1) << 30;
-
-bool sizeAllowed(int w, int h) {
-    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && size_t(w) * size_t(h) * 4 <= kMaxBytes;
-}
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-uint32_t bigEndian32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-// The decoder prints its own complaints about damaged files to stderr; a
-// damaged or cut-short PNG is caught here first so the log gets one clear
-// line instead. Returns "" when the chunk structure is sound, else why not.
-std::string pngDamage(const uint8_t* p, size_t n) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (n < 4 || std::memcmp(p, kSignature, 4) != 0) return {}; // not a PNG: the decoder decides
-    if (n < 8 || std::memcmp(p, kSignature, 8) != 0) return "damaged file signature";
-    size_t at = 8;
-    bool first = true;
-    while (true) {
-        if (n - at < 12) return "the file is cut short";
-        const uint32_t len = bigEndian32(p + at);
-        if (len > 0x7fffffffu || n - at - 12 < len) return "the file is cut short";
-        const uint8_t* type = p + at + 4;
-        for (int i = 0; i < 4; ++i)
-            if (!std::isalpha(type[i])) return "damaged chunk";
-        if (first && std::memcmp(type, "IHDR", 4) != 0) return "no header";
-        if (::crc32(0L, type, uInt(len) + 4) != bigEndian32(type + 4 + len))
-            return "damaged data in chunk " + std::string(reinterpret_cast<const char*>(type), 4);
-        at += size_t(len) + 12;
-        first = false;
-        if (std::memcmp(type, "IEND", 4) == 0) return {};
-    }
-}
-
-// --- PNG through libpng, straight into the image's rows --------------------
-
-struct PngSource {
-    const uint8_t* bytes;
-    size_t size;
-    size_t at;
-};
-
-// Everything the decoder touches between setjmp and a longjmp lives here, in
-// memory the caller owns, so nothing is left in a stale register.
-struct PngJob {
-    PngSource source;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    int width = 0, height = 0, passes = 1;
-    char error[256] = "";
-
-    explicit PngJob(PngSource s) : source(s) {}
-    PngJob(const PngJob&) = delete;
-    PngJob& operator=(const PngJob&) = delete;
-    ~PngJob() {
-        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    }
-};
-
-void pngError(png_structp png, png_const_charp message) {
-    auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
-    std::snprintf(job->error, sizeof job->error, "%s", message && *message ? message : "unreadable PNG data");
-    png_longjmp(png, 1);
-}
-
-// A file that decodes is fine; one that fails says why in its one log line.
-void pngWarning(png_structp, png_const_charp) {}
-
-void pngRead(png_structp png, png_bytep out, size_t n) {
-    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (src->size - src->at < n) png_error(png, "the file is cut short");
-    std::memcpy(out, src->bytes + src->at, n);
-    src->at += n;
-}
-
-// Reads the header and asks libpng for RGBA bytes: palettes and grey
-// expanded, 16-bit channels cut to 8, a transparent colour key made alpha,
-// opaque alpha added where the file has none.
-bool pngReadHeader(PngJob& job) {
-    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, pngError, pngWarning);
-    if (job.png) job.info = png_create_info_struct(job.png);
-    if (!job.png || !job.info) {
-        std::snprintf(job.error, sizeof job.error, "out of memory");
-        return false;
-    }
-    if (setjmp(png_jmpbuf(job.png))) return false;
-    png_set_read_fn(job.png, &job.source, pngRead);
-    png_set_user_limits(job.png, kMaxSide, kMaxSide);
-    // pngDamage() has checked every chunk's CRC, and the CRCs cover the
-    // compressed data too: checking them again, or zlib's own sum, buys nothing.
-    png_set_crc_action(job.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-#if defined(PNG_IGNORE_ADLER32)
-    png_set_option(job.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-#endif
-    png_read_info(job.png, job.info);
-    png_uint_32 w = 0, h = 0;
-    int depth = 0, color = 0;
-    png_get_IHDR(job.png, job.info, &w, &h, &depth, &color, nullptr, nullptr, nullptr);
-    if (!sizeAllowed(int(w), int(h))) {
-        std::snprintf(job.error, sizeof job.error, "size %u x %u out of range", unsigned(w), unsigned(h));
-        return false;
-    }
-    const bool keyed = png_get_valid(job.png, job.info, PNG_INFO_tRNS) != 0;
-    if (depth == 16) png_set_strip_16(job.png);
-    if (color == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(job.png);
-    if (color == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(job.png);
-    if (keyed) png_set_tRNS_to_alpha(job.png);
-    if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(job.png);
-    if (!(color & PNG_COLOR_MASK_ALPHA) && !keyed) png_set_filler(job.png, 0xff, PNG_FILLER_AFTER);
-    job.passes = png_set_interlace_handling(job.png);
-    png_read_update_info(job.png, job.info);
-    if (png_get_rowbytes(job.png, job.info) != size_t(w) * 4) {
-        std::snprintf(job.error, sizeof job.error, "unsupported pixel layout");
-        return false;
-    }
-    job.width = int(w), job.height = int(h);
-    return true;
-}
-
-// Decodes into `pixels` (width * height * 4 bytes) and premultiplies.
-bool pngReadPixels(PngJob& job, uint8_t* pixels) {
-    if (setjmp(png_jmpbuf(job.png))) return false;
-    const size_t stride = size_t(job.width) * 4;
-    if (job.passes == 1) {
-        for (int y = 0; y < job.height; ++y) {
-            uint8_t* row = pixels + size_t(y) * stride;
-            png_read_row(job.png, row, nullptr);
-            px::premultiplyRow(row, row, job.width); // while the row is still in cache
-        }
-        return true;
-    }
-    // Interlaced: each pass adds pixels to rows already begun.
-    std::memset(pixels, 0, stride * size_t(job.height));
-    for (int pass = 0; pass < job.passes; ++pass)
-        for (int y = 0; y < job.height; ++y) png_read_row(job.png, pixels + size_t(y) * stride, nullptr);
-    for (int y = 0; y < job.height; ++y) {
-        uint8_t* row = pixels + size_t(y) * stride;
-        px::premultiplyRow(row, row, job.width);
-    }
-    return true;
-}
-
-bool isPng(const void* bytes, size_t size) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    return size >= 8 && std::memcmp(bytes, kSignature, 8) == 0;
-}
 
 std::string sdlReason() {
     const char* e = IMG_GetError();
@@ -191,7 +41,7 @@ Image fromSurface(SDL_Surface* loaded, const std::string& name) {
         logWarning("cannot read image \"" + name + "\": " + sdlReason());
         return {};
     }
-    if (!sizeAllowed(raw->w, raw->h)) {
+    if (!Image::sizeAllowed(raw->w, raw->h)) {
         logWarning("cannot read image \"" + name + "\": size " + std::to_string(raw->w) + " x " +
                    std::to_string(raw->h) + " out of range");
         return {};
@@ -213,8 +63,14 @@ Image fromSurface(SDL_Surface* loaded, const std::string& name) {
 
 } // namespace
 
-Image::Image(int width, int height, Unfilled) : m_width(width), m_height(height) {
-    m_pixels.resize(size_t(width) * size_t(height) * 4);
+bool Image::sizeAllowed(int w, int h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && size_t(w) * size_t(h) * 4 <= kMaxBytes;
+}
+
+Image::Image(int width, int height, Unfilled, size_t slack) : m_width(width), m_height(height) {
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    m_pixels.reserve(bytes + slack);
+    m_pixels.resize(bytes + slack);
 }
 
 Image::Image(int width, int height, Color4B fill) {
@@ -274,23 +130,8 @@ Image Image::loadMemory(const void* bytes, size_t size, const std::string& nameF
         logWarning("cannot read image \"" + nameForLog + "\": no data");
         return {};
     }
-    if (std::string why = pngDamage(static_cast<const uint8_t*>(bytes), size); !why.empty()) {
-        logWarning("cannot read image \"" + nameForLog + "\": " + why);
-        return {};
-    }
-    if (isPng(bytes, size)) {
-        PngJob job({static_cast<const uint8_t*>(bytes), size, 0});
-        if (!pngReadHeader(job)) {
-            logWarning("cannot read image \"" + nameForLog + "\": " + job.error);
-            return {};
-        }
-        Image img(job.width, job.height, Unfilled{});
-        if (!pngReadPixels(job, img.data())) {
-            logWarning("cannot read image \"" + nameForLog + "\": " + job.error);
-            return {};
-        }
-        return img;
-    }
+    if (PngDecoder::looksLikePng(bytes, size))
+        return PngDecoder::decode(static_cast<const uint8_t*>(bytes), size, nameForLog);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
     if (!rw) {
         logWarning("cannot read image \"" + nameForLog + "\": " + std::string(SDL_GetError()));

@@ -35,6 +35,10 @@ public:
     // Saves as PNG with alpha (un-premultiplied). Returns false and logs on failure.
     bool savePng(const std::string& path) const;
 
+    // Sizes a picture may have: far beyond any the game draws, but a hostile
+    // header cannot ask for gigabytes.
+    static bool sizeAllowed(int width, int height);
+
     static Color4B premultiply(Color4B straight);
     static Color4B unpremultiply(Color4B premultiplied);
 
@@ -64,9 +68,6 @@ private:
     // end for its work (trimmed off with trimSlack()).
     Image(int width, int height, Unfilled, size_t slack = 0);
     void trimSlack() { m_pixels.resize(size_t(m_width) * size_t(m_height) * 4); }
-    // Far beyond any picture the game draws; stops a hostile header from
-    // asking for gigabytes.
-    static bool sizeAllowed(int width, int height);
     friend class PngDecoder;
 
     int m_width = 0;

@@ -350,9 +350,21 @@ SD_AVX2 int spanAvx2(uint8_t* dst, const uint8_t* src, int n, const Blender& b) 
         }
         break;
     case Mode::Generic:
-        break;
+        return i;
     }
-    return i;
+    if (i == n) return n;
+    // The last one to seven pixels through masked loads and stores (lanes
+    // off the end read as zero and are not written).
+    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    auto* d = reinterpret_cast<int*>(dst + 4 * i);
+    __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + 4 * i), keep);
+    if (b.modulate) s = modulate8(s, m16);
+    if (b.mode == Mode::Over)
+        s = over8(s, _mm256_maskload_epi32(d, keep));
+    else if (b.mode == Mode::Add)
+        s = _mm256_adds_epu8(s, _mm256_maskload_epi32(d, keep));
+    _mm256_maskstore_epi32(d, keep, s);
+    return n;
 }
 
 SD_AVX2 int constAvx2(uint8_t* dst, uint32_t s, int n, const Blender& b) {
@@ -445,8 +457,6 @@ SD_AVX2 inline void pickRow16(const uint8_t* p, __m256i relA, __m256i relB, __m2
     b = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, relB), _mm256_permutevar8x32_epi32(hi, relB), hiB);
 }
 
-static const bool kWin = !std::getenv("SD_NOWIN");
-static const bool kFlat = !std::getenv("SD_NOFLAT");
 // Eight bilinear samples per step. Eight samples that start on one or two
 // texel rows and whose columns fit in 16 (an upright or slightly turned quad,
 // not shrunk below about half) are picked from 8-texel loads of those rows;
@@ -486,7 +496,7 @@ SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du
         const int y0 = std::min(yFirst, yLast), rows = std::abs(yLast - yFirst) + 2;
         const int64_t row0 = rowOf(y0), row1 = rowOf(y0 + 1), row2 = rowOf(y0 + 2);
         __m256i tl, tr, bl, br;
-        if (kWin && rows <= 3 && right - left < 16 && std::max(row1, row2) + left <= lastWindow) {
+        if (rows <= 3 && right - left < 16 && std::max(row1, row2) + left <= lastWindow) {
             const __m256i relA = _mm256_sub_epi32(xa, _mm256_set1_epi32(left));
             const __m256i relB = _mm256_sub_epi32(xb, _mm256_set1_epi32(left));
             const __m256i hiA = _mm256_cmpgt_epi32(relA, seven), hiB = _mm256_cmpgt_epi32(relB, seven);
@@ -513,7 +523,7 @@ SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du
         const __m256i flat = _mm256_and_si256(_mm256_cmpeq_epi32(tl, tr),
                                               _mm256_and_si256(_mm256_cmpeq_epi32(tl, bl), _mm256_cmpeq_epi32(tl, br)));
         __m256i res = tl;
-        if (!kFlat || _mm256_movemask_epi8(flat) != -1) {
+        if (_mm256_movemask_epi8(flat) != -1) {
             const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(U, 8), m255);
             const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(V, 8), m255);
             const __m256i wxLo = _mm256_shuffle_epi8(fx, spreadLo), wxHi = _mm256_shuffle_epi8(fx, spreadHi);
@@ -677,12 +687,13 @@ void fetchNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_
 
 void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s) {
 #if defined(SD_RASTER_AVX2)
-    static const bool oldKernel = std::getenv("SD_OLDK") != nullptr;
     if (hasAvx2() && fitsLanes(n, u, v, du, dv)) {
         // Steeply turned or much shrunk quads leave the window path too often.
         const bool windows = std::llabs(dv) < 65536 / 8 && std::llabs(du) < 2 * 65536;
-        if (oldKernel || !windows) bilinearGatherAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s); else
-        bilinearAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
+        if (windows)
+            bilinearAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
+        else
+            bilinearGatherAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
         return;
     }
 #endif
