@@ -8,9 +8,10 @@
 #include "engine/platform/Files.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,16 +33,78 @@ struct GameAssetNames {
 // What a pattern's numbers run over: wider than any range the game uses.
 constexpr int kPatternMax = 20;
 
-inline const std::vector<std::string>& assetExtensions() {
-    static const std::vector<std::string> ext = {".png",   ".mp3", ".wav",  ".ogg",
-                                                 ".plist", ".ttf", ".json", ".atlas"};
-    return ext;
+inline bool hasAssetExtension(const std::string& s) {
+    for (const char* e : {".png", ".mp3", ".wav", ".ogg", ".plist", ".ttf", ".json", ".atlas"})
+        if (s.size() > std::strlen(e) && s.ends_with(e)) return true;
+    return false;
 }
 
-inline bool hasAssetExtension(const std::string& s) {
-    for (const auto& e : assetExtensions())
-        if (s.size() > e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0) return true;
-    return false;
+inline bool isPattern(const std::string& name) {
+    return name.find('%') != std::string::npos;
+}
+
+// The %-conversions of a printf pattern that take a number, as (at, length);
+// false when it has any other conversion (%s: not a pack name).
+inline bool numberConversions(const std::string& pattern, std::vector<std::pair<size_t, size_t>>& spans) {
+    spans.clear();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') continue;
+        size_t j = i + 1;
+        if (j < pattern.size() && pattern[j] == '%') {
+            i = j;
+            continue;
+        }
+        while (j < pattern.size() && std::strchr("-+ 0#", pattern[j])) ++j;
+        while (j < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[j]))) ++j;
+        if (j >= pattern.size() || !std::strchr("diu", pattern[j])) return false;
+        spans.emplace_back(i, j + 1 - i);
+        i = j;
+    }
+    return true;
+}
+
+// Every name a pattern can give with each number in 0..kPatternMax.
+inline std::vector<std::string> expandPattern(const std::string& pattern) {
+    std::vector<std::pair<size_t, size_t>> spans;
+    if (!numberConversions(pattern, spans) || spans.empty()) return {pattern};
+    std::vector<std::string> out = {""};
+    size_t from = 0;
+    for (const auto& [at, len] : spans) {
+        const std::string text = pattern.substr(from, at - from);
+        std::vector<std::string> grown;
+        for (const auto& head : out)
+            for (int k = 0; k <= kPatternMax; ++k) grown.push_back(head + text + std::to_string(k));
+        out = std::move(grown);
+        from = at + len;
+    }
+    for (auto& s : out) s += pattern.substr(from);
+    return out;
+}
+
+// Whether `name` is one that the pattern or plain name `entry` stands for
+// (each number conversion matching one or more digits).
+inline bool matchesName(const std::string& entry, const std::string& name) {
+    if (!isPattern(entry)) return entry == name;
+    std::vector<std::pair<size_t, size_t>> spans;
+    if (!numberConversions(entry, spans)) return false;
+    std::vector<std::string> pieces; // text between the conversions
+    size_t from = 0;
+    for (const auto& [at, len] : spans) {
+        pieces.push_back(entry.substr(from, at - from));
+        from = at + len;
+    }
+    pieces.push_back(entry.substr(from));
+    // pieces[0] digits pieces[1] digits ... pieces[n]
+    auto match = [&](auto&& self, size_t piece, size_t pos) -> bool {
+        if (name.compare(pos, pieces[piece].size(), pieces[piece]) != 0) return false;
+        pos += pieces[piece].size();
+        if (piece + 1 == pieces.size()) return pos == name.size();
+        for (size_t end = pos; end < name.size() && std::isdigit(static_cast<unsigned char>(name[end]));
+             ++end)
+            if (self(self, piece + 1, end + 1)) return true;
+        return false;
+    };
+    return match(match, 0, 0);
 }
 
 // The source with comments blanked (newlines kept, so line numbers hold);
@@ -93,68 +156,82 @@ inline std::string withoutComments(const std::string& src) {
     return out;
 }
 
-// Every %-conversion of `pattern` that takes a number, in order; false when
-// the pattern has any other conversion (%s: not a pack name).
-inline bool numberConversions(const std::string& pattern, std::vector<std::pair<size_t, size_t>>& spans) {
-    spans.clear();
-    static const std::regex conv("%[-+ 0#]*[0-9]*([a-zA-Z%])");
-    for (auto it = std::sregex_iterator(pattern.begin(), pattern.end(), conv); it != std::sregex_iterator();
-         ++it) {
-        const char kind = (*it)[1].str()[0];
-        if (kind != 'd' && kind != 'i' && kind != 'u') return false;
-        spans.emplace_back(size_t(it->position()), size_t(it->length()));
-    }
-    return true;
-}
+// Reads comment-free code: string literals, words and single characters.
+class CodeReader {
+public:
+    explicit CodeReader(const std::string& code) : m_code(code) {}
 
-// Every name a pattern can give with each number in 0..kPatternMax.
-inline std::vector<std::string> expandPattern(const std::string& pattern) {
-    std::vector<std::pair<size_t, size_t>> spans;
-    if (!numberConversions(pattern, spans) || spans.empty()) return {pattern};
-    std::vector<std::string> out = {""};
-    size_t from = 0;
-    for (const auto& [at, len] : spans) {
-        const std::string text = pattern.substr(from, at - from);
-        std::vector<std::string> grown;
-        for (const auto& head : out)
-            for (int k = 0; k <= kPatternMax; ++k) grown.push_back(head + text + std::to_string(k));
-        out = std::move(grown);
-        from = at + len;
-    }
-    for (auto& s : out) s += pattern.substr(from);
-    return out;
-}
-
-inline bool isPattern(const std::string& name) {
-    return name.find('%') != std::string::npos;
-}
-
-// Whether `name` is one that the pattern or plain name `entry` stands for.
-inline bool matchesName(const std::string& entry, const std::string& name) {
-    if (!isPattern(entry)) return entry == name;
-    std::vector<std::pair<size_t, size_t>> spans;
-    if (!numberConversions(entry, spans)) return false;
-    std::string re;
-    size_t from = 0;
-    auto quote = [](const std::string& s) {
-        std::string q;
-        for (char c : s) {
-            if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) q += '\\';
-            q += c;
-        }
-        return q;
+    struct Literal {
+        std::string text;
+        size_t begin = 0, end = 0; // quotes included
     };
-    for (const auto& [at, len] : spans) {
-        re += quote(entry.substr(from, at - from)) + "[0-9]+";
-        from = at + len;
+    // Every string literal, in order (character literals skipped).
+    std::vector<Literal> literals() const {
+        std::vector<Literal> out;
+        for (size_t i = 0; i < m_code.size(); ++i) {
+            if (m_code[i] == '\'') {
+                i = skipQuoted(i, '\'');
+            } else if (m_code[i] == '"') {
+                const size_t end = skipQuoted(i, '"');
+                out.push_back({m_code.substr(i + 1, end - i - 1), i, end + 1});
+                i = end;
+            }
+        }
+        return out;
     }
-    re += quote(entry.substr(from));
-    return std::regex_match(name, std::regex(re));
-}
+    // After `pos`, skipping blanks: whether `word` comes next; `pos` moves past it.
+    bool take(size_t& pos, const std::string& word) const {
+        size_t p = skipBlanks(pos);
+        if (m_code.compare(p, word.size(), word) != 0) return false;
+        pos = p + word.size();
+        return true;
+    }
+    // A balanced "( ... )" after `pos`; `pos` moves past it.
+    bool takeParens(size_t& pos) const {
+        size_t p = skipBlanks(pos);
+        if (p >= m_code.size() || m_code[p] != '(') return false;
+        int depth = 0;
+        for (; p < m_code.size(); ++p) {
+            if (m_code[p] == '"' || m_code[p] == '\'')
+                p = skipQuoted(p, m_code[p]);
+            else if (m_code[p] == '(')
+                ++depth;
+            else if (m_code[p] == ')' && --depth == 0) {
+                pos = p + 1;
+                return true;
+            }
+        }
+        return false;
+    }
+    size_t skipBlanks(size_t pos) const {
+        while (pos < m_code.size() && std::isspace(static_cast<unsigned char>(m_code[pos]))) ++pos;
+        return pos;
+    }
+    int lineOf(size_t pos) const {
+        return int(std::count(m_code.begin(), m_code.begin() + std::ptrdiff_t(pos), '\n')) + 1;
+    }
+    // Positions where the identifier `word` stands on its own.
+    std::vector<size_t> find(const std::string& word) const {
+        std::vector<size_t> out;
+        auto ident = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+        for (size_t p = m_code.find(word); p != std::string::npos; p = m_code.find(word, p + 1)) {
+            const bool before = p > 0 && ident(m_code[p - 1]);
+            const bool after = p + word.size() < m_code.size() && ident(m_code[p + word.size()]);
+            if (!before && !after) out.push_back(p);
+        }
+        return out;
+    }
 
-inline int lineOf(const std::string& text, size_t pos) {
-    return int(std::count(text.begin(), text.begin() + std::ptrdiff_t(pos), '\n')) + 1;
-}
+private:
+    // Index of the closing quote of the literal opening at `open`.
+    size_t skipQuoted(size_t open, char quote) const {
+        size_t i = open + 1;
+        for (; i < m_code.size() && m_code[i] != quote && m_code[i] != '\n'; ++i)
+            if (m_code[i] == '\\') ++i;
+        return std::min(i, m_code.size() - 1);
+    }
+    const std::string& m_code;
+};
 
 struct AssetNameScan {
     GameAssetNames out;
@@ -168,42 +245,41 @@ struct AssetNameScan {
 
     // One source file's text; `rel` names it in the results.
     void source(const std::string& text, const std::string& rel) {
-        static const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
-        // "prefix" + std::to_string(expr) + "suffix"
-        static const std::regex glued(
-            R"re("((?:[^"\\\n]|\\.)*)"\s*\+\s*std::to_string\s*\(([^()]|\([^()]*\))*\)\s*\+\s*"((?:[^"\\\n]|\\.)*)")re");
-        static const std::regex character(R"re(makeCharacter\s*\(\s*"([^"]+)"\s*\))re");
-
         const std::string code = withoutComments(text);
+        const CodeReader reader(code);
         ++out.sourceCount;
-        auto at = [&](std::ptrdiff_t pos) { return rel + ":" + std::to_string(lineOf(code, size_t(pos))); };
+        auto at = [&](size_t pos) { return rel + ":" + std::to_string(reader.lineOf(pos)); };
+        const auto literals = reader.literals();
 
-        // The pieces of a glued name are not names of their own.
-        std::vector<std::pair<size_t, size_t>> gluedSpans;
-        for (auto it = std::sregex_iterator(code.begin(), code.end(), glued); it != std::sregex_iterator();
-             ++it) {
-            const std::string name = (*it)[1].str() + "%d" + (*it)[3].str();
-            gluedSpans.emplace_back(size_t(it->position()), size_t(it->position() + it->length()));
-            if (hasAssetExtension(name)) addFile(name, at(it->position()));
+        // "prefix" + std::to_string(expr) + "suffix": its pieces are not names of their own.
+        std::set<size_t> pieces;
+        for (size_t i = 0; i + 1 < literals.size(); ++i) {
+            size_t p = literals[i].end;
+            if (!reader.take(p, "+") || !reader.take(p, "std::to_string") || !reader.takeParens(p) ||
+                !reader.take(p, "+") || reader.skipBlanks(p) != literals[i + 1].begin)
+                continue;
+            const std::string name = literals[i].text + "%d" + literals[i + 1].text;
+            pieces.insert(i + 1);
+            if (hasAssetExtension(name)) addFile(name, at(literals[i].begin));
         }
-        auto inGlued = [&](size_t pos) {
-            for (const auto& [from, to] : gluedSpans)
-                if (pos >= from && pos < to) return true;
-            return false;
-        };
-        for (auto it = std::sregex_iterator(code.begin(), code.end(), literal); it != std::sregex_iterator();
-             ++it) {
-            const std::string s = (*it)[1].str();
+        for (size_t i = 0; i < literals.size(); ++i) {
+            const std::string& s = literals[i].text;
             // A bare extension is the tail of a name made at run time (name + ".json").
-            if (hasAssetExtension(s) && s[0] != '.' && !inGlued(size_t(it->position())))
-                addFile(s, at(it->position()));
+            if (hasAssetExtension(s) && s[0] != '.' && !pieces.count(i)) addFile(s, at(literals[i].begin));
             // The characters are named "Char_..." wherever they are made.
-            if (s.rfind("Char_", 0) == 0 && s.find_first_of(". %") == std::string::npos)
-                addSkeleton(s, at(it->position()));
+            if (s.starts_with("Char_") && s.find_first_of(". %") == std::string::npos)
+                addSkeleton(s, at(literals[i].begin));
         }
-        for (auto it = std::sregex_iterator(code.begin(), code.end(), character);
-             it != std::sregex_iterator(); ++it)
-            addSkeleton((*it)[1].str(), at(it->position()));
+        for (size_t p : reader.find("makeCharacter")) {
+            size_t q = p + std::strlen("makeCharacter");
+            if (!reader.take(q, "(")) continue;
+            q = reader.skipBlanks(q);
+            for (const auto& l : literals)
+                if (l.begin == q) {
+                    size_t r = l.end;
+                    if (reader.take(r, ")")) addSkeleton(l.text, at(p));
+                }
+        }
     }
 };
 
@@ -252,13 +328,18 @@ inline std::vector<AssetName> namesInsidePackFiles(const GameAssetNames& names,
                 add(line, "page of " + s + ".atlas");
         }
     }
-    static const std::regex texture(
-        R"re(<key>\s*textureFileName\s*</key>\s*<string>\s*([^<]*?)\s*</string>)re");
     for (const auto& f : names.files) {
         if (!f.name.ends_with(".plist") || isPattern(f.name)) continue;
         if (!eng::Files::readFile(eng::Files::get().fullPath(f.name), text)) continue;
-        std::smatch m;
-        if (std::regex_search(text, m, texture)) add(m[1].str(), "picture of " + f.name);
+        // <key>textureFileName</key> <string>Particle_Star.png</string>
+        const size_t key = text.find("<key>textureFileName</key>");
+        const size_t open = key == std::string::npos ? key : text.find("<string>", key);
+        const size_t close = open == std::string::npos ? open : text.find("</string>", open);
+        if (close == std::string::npos) continue;
+        std::string picture = text.substr(open + 8, close - open - 8);
+        picture.erase(0, picture.find_first_not_of(" \t\r\n"));
+        picture.erase(picture.find_last_not_of(" \t\r\n") + 1);
+        add(picture, "picture of " + f.name);
     }
     return out;
 }

@@ -1,0 +1,139 @@
+// Scaled and turned quads: skipping samples that can only read empty texels,
+// the row windows of the AVX2 kernel and the flat-block shortcut must leave
+// exactly the pixels the plain, full walk leaves.
+#include "engine/render/RasterKernels.hpp"
+#include "engine/render/Renderer.hpp"
+
+#include "RenderTestUtil.hpp"
+
+#include <cmath>
+#include <vector>
+
+using namespace eng;
+using rendertest::firstDifference;
+using rendertest::picture;
+using rendertest::texture;
+
+namespace {
+
+class SampledQuadTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        raster::setKernelLevel(raster::bestLevel());
+        raster::setSkipEmptyTexels(true);
+    }
+};
+
+// An atlas page: regions with empty margins and holes, flat paint, a soft
+// edge, noise, and a glow (colour with alpha 0, which adds under ADDITIVE
+// and must not count as empty).
+Image atlasPage() {
+    return picture(96, 64, [](int x, int y) -> Color4B {
+        const int region = (x / 32) + 3 * (y / 32);
+        const int lx = x % 32, ly = y % 32;
+        const float d = std::hypot(lx - 15.5f, ly - 15.5f);
+        switch (region) {
+        case 0: // a flat disc with an empty margin
+            return d < 11.f ? Color4B{200, 40, 10, 255} : Color4B::TRANSPARENT;
+        case 1: // a ring: empty inside and out
+            return d > 6.f && d < 13.f ? rendertest::noisePixel(uint32_t(x * 131 + y)) : Color4B::TRANSPARENT;
+        case 2: // a glow
+            return d < 14.f ? Color4B{uint8_t(200 - 10 * int(d)), 90, 30, 0} : Color4B::TRANSPARENT;
+        case 3: // a soft-edged blob, empty rows at the top
+            if (ly < 9) return Color4B::TRANSPARENT;
+            return Image::premultiply({30, 160, 250, uint8_t(std::max(0.f, 255.f - 20.f * d))});
+        case 4: // noise right up to the edges
+            return rendertest::noisePixel(uint32_t(5000 + x * 7 + y * 977));
+        default: // one column of paint in an empty box
+            return lx == 20 ? Color4B{255, 255, 255, 255} : Color4B::TRANSPARENT;
+        }
+    });
+}
+
+TEST_F(SampledQuadTest, SkippingEmptyTexelsAndEveryKernelLeaveThePlainFullWalksPixels) {
+    const auto page = texture(atlasPage());
+    const Image background = picture(160, 120, [](int x, int y) {
+        Color4B c = rendertest::noisePixel(uint32_t(77 + y * 160 + x));
+        c.a = 255;
+        return c;
+    });
+    const Affine up{1, 0, 0, -1, 0, 120};
+    struct Placement {
+        float x, y, degrees, sx, sy;
+    };
+    // Shrunk and upright (character parts), a hair and a little turned,
+    // steeply turned, mirrored, enlarged, much shrunk, and hanging off the target.
+    const Placement placements[] = {
+        {40, 60, 0, 0.7f, 0.7f},   {41.3f, 60.2f, 0.7f, 0.7f, 0.7f}, {80, 50, 9, 0.7f, 0.7f},
+        {70, 70, 45, 1.f, 1.f},    {90, 40, 130, 0.8f, 1.2f},        {60, 60, 0, -0.7f, 0.7f},
+        {50, 80, 23, 1.3f, 1.3f},  {20, 20, -3, 0.3f, 0.3f},         {150, 115, 17, 1.f, 1.f},
+        {30, 100, 0, 2.f, 0.5f},
+    };
+    const QuadStyle styles[] = {
+        {Color3B::WHITE, 1.f, BlendFunc::PREMULTIPLIED, Filter::Bilinear},
+        {Color3B::WHITE, 1.f, BlendFunc::PREMULTIPLIED, Filter::Nearest},
+        {Color3B{255, 128, 40}, 0.6f, BlendFunc::ADDITIVE, Filter::Bilinear},
+        {Color3B::WHITE, 1.f, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}, Filter::Bilinear},
+        {Color3B::WHITE, 0.5f, BlendFunc::DISABLE, Filter::Bilinear},
+    };
+    // One target per style, so no style covers up another's pixels.
+    auto draw = [&](const QuadStyle& style) {
+        Image target = background;
+        Renderer r(target);
+        int k = 0;
+        for (const Placement& p : placements)
+            for (int region = 0; region < 6; ++region, ++k) {
+                const Rect src(float(32 * (region % 3)), float(32 * (region / 3)), 32, 32);
+                const Affine m = up * Affine::translation(p.x + float(k % 3), p.y - float(k % 2)) *
+                                 Affine::rotationCW(p.degrees) * Affine::scaling(p.sx, p.sy) *
+                                 Affine::translation(-16, -16);
+                r.drawTexture(*page, src, m, style);
+            }
+        return target;
+    };
+    for (const QuadStyle& style : styles) {
+        raster::setKernelLevel(raster::Level::Plain);
+        raster::setSkipEmptyTexels(false);
+        const Image reference = draw(style);
+        for (raster::Level level : {raster::Level::Plain, raster::Level::Sse2, raster::Level::Avx2}) {
+            raster::setKernelLevel(level);
+            if (raster::kernelLevel() != level) continue;
+            for (bool skip : {false, true}) {
+                raster::setSkipEmptyTexels(skip);
+                EXPECT_EQ(firstDifference(draw(style), reference), "")
+                    << "style " << &style - styles << ", " << raster::levelName(level)
+                    << (skip ? ", skipping empty texels" : "");
+            }
+        }
+    }
+}
+
+// A source one texel wide, and one whose box ends at the last column and row
+// of the picture (the row windows must not read past it).
+TEST_F(SampledQuadTest, NarrowSourcesAndPictureEdgesMatchThePlainPath) {
+    const auto page = texture(picture(19, 7, [](int x, int y) { return rendertest::noisePixel(uint32_t(x * 19 + y)); }));
+    const Affine up{1, 0, 0, -1, 0, 40};
+    const Rect sources[] = {Rect(0, 0, 1, 7), Rect(18, 0, 1, 7), Rect(3, 6, 16, 1), Rect(0, 0, 19, 7)};
+    auto draw = [&] {
+        Image target(60, 40, {10, 20, 30, 255});
+        Renderer r(target);
+        float x = 4;
+        for (const Rect& src : sources) {
+            r.drawTexture(*page, src, up * Affine::translation(x, 30) * Affine::scaling(0.7f, 0.7f), QuadStyle{});
+            r.drawTexture(*page, src,
+                          up * Affine::translation(x, 12) * Affine::rotationCW(2) * Affine::scaling(1.6f, 1.6f),
+                          QuadStyle{});
+            x += 14;
+        }
+        return target;
+    };
+    raster::setKernelLevel(raster::Level::Plain);
+    const Image reference = draw();
+    for (raster::Level level : {raster::Level::Sse2, raster::Level::Avx2}) {
+        raster::setKernelLevel(level);
+        if (raster::kernelLevel() != level) continue;
+        EXPECT_EQ(firstDifference(draw(), reference), "") << raster::levelName(level);
+    }
+}
+
+} // namespace
