@@ -226,10 +226,9 @@ int constSse2(uint8_t* dst, uint32_t s, int n, const Blender& b) {
     return i;
 }
 
-// (a * (256 - w) + b * w + 128) / 256 per 16-bit lane, as lerp() does.
+// (a * (256 - w) + b * w + 128) / 256 per 16-bit lane, as lerp() does (see mix8).
 inline __m128i mix4(__m128i a, __m128i b, __m128i w) {
-    const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
-    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, iw), _mm_mullo_epi16(b, w));
+    const __m128i sum = _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w));
     return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
 }
 
@@ -394,10 +393,11 @@ SD_AVX2 int constAvx2(uint8_t* dst, uint32_t s, int n, const Blender& b) {
     return i;
 }
 
-// (a * (256 - w) + b * w + 128) / 256 per 16-bit lane, as lerp() does.
+// (a * (256 - w) + b * w + 128) / 256 per 16-bit lane, as lerp() does, as
+// (a * 256 + (b - a) * w + 128) / 256: the sum fits 16 bits, so working
+// modulo 2^16 (with b - a negative) is exact, and one multiply does.
 SD_AVX2 inline __m256i mix8(__m256i a, __m256i b, __m256i w) {
-    const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
-    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(a, iw), _mm256_mullo_epi16(b, w));
+    const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
     return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
 }
 

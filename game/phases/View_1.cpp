@@ -1,4 +1,5 @@
 #include "game/phases/View_1.hpp"
+#include "game/services/AssetNames.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -41,12 +42,6 @@ constexpr float kSlotReach = 20;
 constexpr uint8_t kDustPerMove = 5;  // 51 moves clear a patch
 constexpr uint8_t kWaterPerMove = 1; // 255 moves clear the puddle
 constexpr uint8_t kGhost = 150;      // a cupboard slot shows where its object goes
-
-std::string numbered(const char* pattern, int k) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, k);
-    return buf;
-}
 
 // The right-hand column (choice panel, tabs, done button) sits 45 screen
 // points in from where the scaled x would put it.

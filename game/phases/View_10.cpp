@@ -1,4 +1,5 @@
 #include "game/phases/View_10.hpp"
+#include "game/services/AssetNames.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -36,12 +37,6 @@ constexpr int kSweptTag = 10;
 constexpr float kPupilScale = 0.6f;
 constexpr uint8_t kWipePerMove = 5;
 constexpr float kFollow = 50.f; // a held item rides this far above the finger
-
-std::string numbered(const char* pattern, int k) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, k);
-    return buf;
-}
 
 // Node position back to the design point the hint calls expect.
 Vec2 toDesign(Vec2 p) {

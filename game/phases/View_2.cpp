@@ -1,4 +1,5 @@
 #include "game/phases/View_2.hpp"
+#include "game/services/AssetNames.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -21,12 +22,6 @@ namespace act = eng::act;
 namespace {
 
 constexpr uint8_t kOpaque = 255; // a bubble that has finished fading in
-
-std::string numbered(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
 
 // The pupils as listed: skeleton, pupil number, where it sits.
 struct PupilPlace {

@@ -1,4 +1,5 @@
 #include "game/phases/View_3.hpp"
+#include "game/services/AssetNames.hpp"
 
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
@@ -16,12 +17,6 @@ using eng::Vec2;
 namespace act = eng::act;
 
 namespace {
-
-std::string numbered(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
 
 struct PupilPlace {
     const char* skeleton;

@@ -4,6 +4,7 @@
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
 #include "game/phases/View_3.hpp"
+#include "game/services/AssetNames.hpp"
 #include "game/shell/Globals.hpp"
 
 #include <cstdio>
@@ -14,12 +15,6 @@ using eng::Vec2;
 namespace act = eng::act;
 
 namespace {
-
-std::string numbered(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
 
 const Vec2 kDragOffset{0, 50};
 

@@ -4,6 +4,7 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "game/phases/View_3.hpp"
+#include "game/services/AssetNames.hpp"
 #include "game/shell/Globals.hpp"
 
 #include <cstdio>
@@ -13,12 +14,6 @@ using eng::Vec2;
 namespace act = eng::act;
 
 namespace {
-
-std::string numbered(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
 
 // Where each tool image hangs from the finger.
 const Vec2 kDriverOffset{0, 45};

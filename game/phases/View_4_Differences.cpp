@@ -4,22 +4,13 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "game/phases/View_4.hpp"
+#include "game/services/AssetNames.hpp"
 #include "game/shell/Globals.hpp"
 
 #include <cstdio>
 
 using eng::Vec2;
 namespace act = eng::act;
-
-namespace {
-
-std::string numbered(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
-
-} // namespace
 
 const View_4::SpotLayout& View_4::spotLayout(int game) {
     static const SpotLayout kOne = {

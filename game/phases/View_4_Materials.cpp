@@ -4,6 +4,7 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "game/phases/View_4.hpp"
+#include "game/services/AssetNames.hpp"
 #include "game/shell/Globals.hpp"
 
 #include <cmath>
@@ -11,16 +12,6 @@
 
 using eng::Vec2;
 namespace act = eng::act;
-
-namespace {
-
-std::string numbered(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
-
-} // namespace
 
 const std::array<Vec2, View_4::kMaterials + 1>& View_4::linePositions() {
     static const std::array<Vec2, kMaterials + 1> p = {

@@ -1,4 +1,5 @@
 #include "game/phases/View_5.hpp"
+#include "game/services/AssetNames.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -17,12 +18,6 @@ using eng::Vec2;
 namespace act = eng::act;
 
 namespace {
-
-std::string numbered(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
 
 constexpr float kOffRight = 1300.f; // pupils wait off screen to the right
 constexpr float kOffLeft = -250.f;  // and leave to the left

@@ -6,6 +6,7 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "game/phases/View_5.hpp"
+#include "game/services/AssetNames.hpp"
 #include "game/shell/Globals.hpp"
 
 #include <cstdio>
@@ -15,18 +16,6 @@ using eng::Vec2;
 namespace act = eng::act;
 
 namespace {
-
-std::string numbered(const char* pattern, int n) {
-    char buf[80];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
-
-std::string numbered2(const char* pattern, int a, int b) {
-    char buf[80];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
-}
 
 constexpr float kMixTime = 2.7f;
 constexpr Vec2 kJugTop{999, 389}; // where the fruit hint points
@@ -154,7 +143,7 @@ void View_5::pourJuice() {
 
     eng::FrameAnimationDef drops;
     for (int f = 1; f <= 3; ++f)
-        drops.frames.push_back(numbered2("View_5_Juice_liqvid_Drop_ani_%d_%d.png", j, f));
+        drops.frames.push_back(numbered("View_5_Juice_liqvid_Drop_ani_%d_%d.png", j, f));
     drops.delayPerUnit = 0.2f;
     glass_stream->stopAllActions();
     glass_stream->setTexture(drops.frames.front());

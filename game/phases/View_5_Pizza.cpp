@@ -5,6 +5,7 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "game/phases/View_5.hpp"
+#include "game/services/AssetNames.hpp"
 #include "game/shell/Globals.hpp"
 
 #include <cstdio>
@@ -14,12 +15,6 @@ using eng::Vec2;
 namespace act = eng::act;
 
 namespace {
-
-std::string numbered(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
 
 constexpr float kSlideTime = 0.5f;
 constexpr uint8_t kButtonDim = 150;

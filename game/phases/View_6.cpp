@@ -1,4 +1,5 @@
 #include "game/phases/View_6.hpp"
+#include "game/services/AssetNames.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -26,12 +27,6 @@ constexpr float kTabY[View_6::kTabs + 1] = {0.f, 450.f, 320.f, 190.f};
 constexpr float kShoesY[View_6::kItems + 1] = {0.f, 495.f, 395.f, 295.f, 195.f, 95.f};
 constexpr float kTopY[View_6::kItems + 1] = {0.f, 497.f, 397.f, 297.f, 197.f, 97.f};
 constexpr float kGlassY[View_6::kItems + 1] = {0.f, 490.f, 390.f, 290.f, 190.f, 90.f};
-
-std::string numbered(const char* pattern, int a, int b = 0) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
-}
 
 std::string shoesFile(int pupil, int k) {
     return numbered("View_6_Char_%d_Shoes_Panel_%d.png", pupil, k);

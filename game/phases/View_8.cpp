@@ -1,4 +1,5 @@
 #include "game/phases/View_8.hpp"
+#include "game/services/AssetNames.hpp"
 
 #include "engine/content/Menu.hpp"
 #include "engine/content/ScrollView.hpp"
@@ -10,14 +11,6 @@
 #include <cstdio>
 
 using eng::Vec2;
-
-namespace {
-std::string fileName(const char* pattern, int a, int b) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
-}
-} // namespace
 
 std::shared_ptr<eng::Scene> View_8::createScene() {
     return PhaseScene::createScene<View_8>();
@@ -48,7 +41,7 @@ float View_8::gap() const {
 bool View_8::init() {
     if (!initFrame()) return false;
 
-    picture = eng::Sprite::create(fileName("View_8_Bg_%d.png", Which_Hidden, 0));
+    picture = eng::Sprite::create(numbered("View_8_Bg_%d.png", Which_Hidden, 0));
     picture->setPosition(designPoint(568, 320));
     addChild(picture, 0);
 
@@ -82,7 +75,7 @@ void View_8::Create_Bottom_panel() {
     float itemWidth = 0.f;
     for (int k = 1; k <= kObjects; ++k) {
         auto item = eng::MenuItemImage::create("Panel_Object_Bg.png", "Panel_Object_Bg.png", nullptr);
-        auto obj = eng::Sprite::create(fileName("View_8_%d_Panel_Obj_%d.png", Which_Hidden, k));
+        auto obj = eng::Sprite::create(numbered("View_8_%d_Panel_Obj_%d.png", Which_Hidden, k));
         obj->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
         obj->setScale(0.9f);
         item->addChild(obj);
@@ -107,7 +100,7 @@ void View_8::Create_Bottom_panel() {
 void View_8::Create_play_Area() {
     for (int k = 1; k <= kObjects; ++k) {
         auto& o = objects[k];
-        o = eng::Sprite::create(fileName("View_8_%d_Main_Obj_%d.png", Which_Hidden, k));
+        o = eng::Sprite::create(numbered("View_8_%d_Main_Obj_%d.png", Which_Hidden, k));
         o->setPosition(designPoint(objectPositions()[k - 1]));
         o->setScale(designScale());
         o->setName(objectName(k));

@@ -1,4 +1,5 @@
 #include "game/phases/View_9.hpp"
+#include "game/services/AssetNames.hpp"
 
 #include "engine/content/Label.hpp"
 #include "engine/content/Sprite.hpp"
@@ -44,12 +45,6 @@ constexpr float kTeacherPraiseSeconds = 3.5f;
 constexpr float kPupilThanksSeconds = 1.5f;
 constexpr float kTypeDelay = 0.75f;
 constexpr float kNextQuestionDelay = 0.75f;
-
-std::string numbered(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
 
 int roll(int lo, int hi) {
     return eng::Random::shared().randomInt(lo, hi);

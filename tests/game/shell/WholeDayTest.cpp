@@ -8,6 +8,7 @@
 
 #include "engine/core/Director.hpp"
 #include "engine/platform/Files.hpp"
+#include "engine/render/Image.hpp"
 #include "game/services/PhaseScene.hpp"
 #include "game/shell/Globals.hpp"
 #include "game/shell/Last_View.hpp"
@@ -54,12 +55,32 @@ protected:
         frames(1);
         return settledMap();
     }
+    // The child does not finish phase n here (its own test does): the next
+    // built phase is opened as finishing this one would have.
+    void openNextPhase(int n) {
+        for (int next = n + 1; next <= 10; ++next)
+            if (hasPhase(next)) {
+                setSettingInt("Which_Phase_Done_" + std::to_string(next), 1);
+                return;
+            }
+    }
+    // Draws the running scene once (the host draws only when asked): the
+    // draw path must hold up too, and show more than one flat colour.
+    void expectDrawn(const std::string& what) {
+        const eng::Image& shot = host().screenshot();
+        ASSERT_EQ(shot.width(), 1136) << what;
+        ASSERT_EQ(shot.height(), 640) << what;
+        const uint8_t* px = shot.data();
+        EXPECT_FALSE(std::all_of(px, px + shot.byteSize(),
+                                 [&, i = size_t(0)](uint8_t b) mutable { return b == px[i++ % 4]; }))
+            << what << " draws one flat colour";
+    }
     PhaseScene* phase() const { return dynamic_cast<PhaseScene*>(mainLayer()); }
 
     // Opens phase n from its icon; false (with the reason) when it does not open.
     bool openFromIcon(Level_Screen* map, int n) {
         const eng::Sprite* icon = map->icons[size_t(n)].get();
-        EXPECT_EQ(icon->getOpacity(), 255) << "icon " << n << " is not open";
+        EXPECT_EQ(int(icon->getOpacity()), 255) << "icon " << n << " is not open";
         const eng::Vec2 at = iconInView(map, n);
         EXPECT_GE(at.x, 150.f) << "icon " << n << " could not be scrolled into view";
         EXPECT_LE(at.x, 986.f) << "icon " << n << " could not be scrolled into view";
@@ -96,6 +117,7 @@ TEST_F(WholeDay, EveryPhaseOpensFromItsIconAndTheDayEndsWithTheFinale) {
         }
         SCOPED_TRACE("phase " + std::to_string(n));
         if (!openFromIcon(map, n)) {
+            openNextPhase(n);
             map = recoverToMap();
             ASSERT_NE(map, nullptr);
             continue;
@@ -103,16 +125,9 @@ TEST_F(WholeDay, EveryPhaseOpensFromItsIconAndTheDayEndsWithTheFinale) {
         played.push_back(n);
         step(2.5f);
         EXPECT_EQ(sceneName(), "View_" + std::to_string(n)) << "the phase left by itself";
+        expectDrawn("View_" + std::to_string(n));
 
-        // The child does not finish this phase here (its own test does): the
-        // next built phase is opened as finishing this one would have.
-        for (int next = n + 1; next <= 10; ++next)
-            if (hasPhase(next)) {
-                if (setting<int>("Which_Phase_Done_" + std::to_string(next)) != 1)
-                    setSettingInt("Which_Phase_Done_" + std::to_string(next), 1);
-                break;
-            }
-
+        openNextPhase(n);
         backKey();
         EXPECT_TRUE(reach("Loading_Screen", 1.5f))
             << "the back key in View_" << n << " led to \"" << sceneName() << "\"";
@@ -145,6 +160,7 @@ TEST_F(WholeDay, EveryPhaseOpensFromItsIconAndTheDayEndsWithTheFinale) {
     Last_View* finale = layer<Last_View>();
     for (int k = 1; k <= 4; ++k) EXPECT_TRUE(isShown(finale->pupils[size_t(k)].get())) << "pupil " << k;
     step(1.3f); // the buttons slide in; taps count after 1.25 s
+    expectDrawn("Last_View");
     tapNode(finale->replay_button.get());
     map = settledMap();
     ASSERT_NE(map, nullptr) << "replay led to \"" << sceneName() << "\"";
