@@ -89,10 +89,7 @@ bool View_3::init() {
     pointersB[4]->blink_hint_2(1.f, pupils[1]->getPositionX(),
                                pupils[1]->getPositionY() + 200.f * designRatioY());
 
-    scheduleIdle(1, pupils[1], 7.f, 0.5f);
-    scheduleIdle(2, pupils[2], 6.f, 0.75f);
-    scheduleIdle(3, pupils[3], 5.f, 0.25f);
-    scheduleIdle(4, pupils[4], 8.f, 1.f);
+    scheduleClassIdle(pupils);
 
     addBanner();
     return true;

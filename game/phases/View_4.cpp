@@ -128,10 +128,7 @@ void View_4::createPupils() {
 }
 
 void View_4::startIdleRoutines() {
-    scheduleIdle(1, pupils[1], 7.f, 0.5f);
-    scheduleIdle(2, pupils[2], 6.f, 0.75f);
-    scheduleIdle(3, pupils[3], 5.f, 0.25f);
-    scheduleIdle(4, pupils[4], 8.f, 1.f);
+    scheduleClassIdle(pupils);
 }
 
 // --- the cycle: bubble, game, closing -----------------------------------------

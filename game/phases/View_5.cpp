@@ -60,10 +60,7 @@ bool View_5::init() {
     addChild(bubble, 20);
 
     scheduleOnce([this](float) { Create_char_effets(); }, 1.5f, "Create_char_effets");
-    scheduleIdle(1, pupils[1], 7.f, 0.5f, false);
-    scheduleIdle(2, pupils[2], 6.f, 0.75f, false);
-    scheduleIdle(3, pupils[3], 5.f, 0.25f, false);
-    scheduleIdle(4, pupils[4], 8.f, 1.f, false);
+    scheduleClassIdle(pupils, false);
     back_wall->runAction(act::delay(kStartLock));
     addBanner();
     return true;

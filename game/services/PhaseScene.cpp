@@ -110,6 +110,13 @@ void PhaseScene::onBackKey() {
 
 // --- idle routines -------------------------------------------------------------
 
+void PhaseScene::scheduleClassIdle(const std::array<std::shared_ptr<eng::SkeletonNode>, 5>& pupils,
+                                   bool stopActions) {
+    static constexpr float kEvery[5] = {0.f, 7.f, 6.f, 5.f, 8.f};
+    static constexpr float kFirst[5] = {0.f, 0.5f, 0.75f, 0.25f, 1.f};
+    for (int n = 1; n <= 4; ++n) scheduleIdle(n, pupils[size_t(n)], kEvery[n], kFirst[n], stopActions);
+}
+
 void PhaseScene::scheduleIdle(int n, const std::shared_ptr<eng::SkeletonNode>& character, float interval,
                               float firstDelay, bool stopActions) {
     if (n < 1 || n > 4) return;

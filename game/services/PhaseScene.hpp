@@ -26,6 +26,7 @@
 #include "game/services/SettingPanel.hpp"
 #include "game/services/helper_class.hpp"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,10 @@ public:
     // stopActions false the character's node actions are left running (phase 5).
     void scheduleIdle(int n, const std::shared_ptr<eng::SkeletonNode>& character, float interval,
                       float firstDelay, bool stopActions = true);
+    // The four pupils' routines of phases 2 to 5 and the finale: every 7, 6, 5
+    // and 8 s, the first after 0.5, 0.75, 0.25 and 1 s. `pupils` is indexed 1..4.
+    void scheduleClassIdle(const std::array<std::shared_ptr<eng::SkeletonNode>, 5>& pupils,
+                           bool stopActions = true);
     void unscheduleIdle(int n);
     // One run of routine 1..4 on its character (what the schedule calls).
     void Idel_Animation();
