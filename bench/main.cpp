@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <vector>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace bench {
 

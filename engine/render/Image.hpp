@@ -45,21 +45,12 @@ public:
 private:
     // Leaves new bytes uninitialised: every constructor writes all of them
     // (a fill or a decoder), so zeroing first would be a wasted pass.
-    template <class T>
-    struct UninitAllocator : std::allocator<T> {
-        template <class U>
-        struct rebind {
-            using other = UninitAllocator<U>;
-        };
+    template <class T> struct UninitAllocator : std::allocator<T> {
+        template <class U> struct rebind { using other = UninitAllocator<U>; };
         UninitAllocator() = default;
-        template <class U>
-        UninitAllocator(const UninitAllocator<U>&) noexcept {}
-        template <class U>
-        void construct(U* p) noexcept {
-            ::new (static_cast<void*>(p)) U;
-        }
-        template <class U, class... Args>
-        void construct(U* p, Args&&... args) {
+        template <class U> UninitAllocator(const UninitAllocator<U>&) noexcept {}
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... Args> void construct(U* p, Args&&... args) {
             ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
         }
     };

@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -84,7 +84,8 @@ struct DecompressorDeleter {
 };
 
 libdeflate_decompressor* decompressor() {
-    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(
+        libdeflate_alloc_decompressor());
     return d.get();
 }
 
@@ -155,8 +156,8 @@ bool unfilterRow(uint8_t type, const uint8_t* in, uint8_t* out, const uint8_t* u
             const __m128i takeA = _mm_cmpeq_epi16(smallest, pa);
             const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(smallest, pb));
             const __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
-            const __m128i nearest = _mm_or_si128(_mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)),
-                                                 _mm_and_si128(takeC, c));
+            const __m128i nearest = _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)), _mm_and_si128(takeC, c));
             // Bytes wrap (the high byte of each lane stays zero).
             a = _mm_add_epi8(x, nearest);
             c = b;

@@ -258,7 +258,9 @@ void bilinearSse2(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_
             tl[k] = px::load(r0 + 4 * xa), tr[k] = px::load(r0 + 4 * xb);
             bl[k] = px::load(r1 + 4 * xa), br[k] = px::load(r1 + 4 * xb);
         }
-        auto four = [](const uint32_t* p) { return _mm_setr_epi32(int(p[0]), int(p[1]), int(p[2]), int(p[3])); };
+        auto four = [](const uint32_t* p) {
+            return _mm_setr_epi32(int(p[0]), int(p[1]), int(p[2]), int(p[3]));
+        };
         const __m128i TL = four(tl), TR = four(tr), BL = four(bl), BR = four(br);
         const __m128i flat = _mm_and_si128(_mm_cmpeq_epi32(TL, TR),
                                            _mm_and_si128(_mm_cmpeq_epi32(TL, BL), _mm_cmpeq_epi32(TL, BR)));
@@ -354,7 +356,8 @@ SD_AVX2 int spanAvx2(uint8_t* dst, const uint8_t* src, int n, const Blender& b) 
     if (i == n) return n;
     // The last one to seven pixels through masked loads and stores (lanes
     // off the end read as zero and are not written).
-    const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i keep =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     auto* d = reinterpret_cast<int*>(dst + 4 * i);
     __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + 4 * i), keep);
     if (b.modulate) s = modulate8(s, m16);
@@ -397,7 +400,8 @@ SD_AVX2 int constAvx2(uint8_t* dst, uint32_t s, int n, const Blender& b) {
 // (a * 256 + (b - a) * w + 128) / 256: the sum fits 16 bits, so working
 // modulo 2^16 (with b - a negative) is exact, and one multiply does.
 SD_AVX2 inline __m256i mix8(__m256i a, __m256i b, __m256i w) {
-    const __m256i sum = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
     return _mm256_srli_epi16(_mm256_add_epi16(sum, _mm256_set1_epi16(128)), 8);
 }
 
@@ -405,7 +409,7 @@ SD_AVX2 inline __m256i mix8(__m256i a, __m256i b, __m256i w) {
 // neighbours gathered, weights spread to the 16-bit channel lanes. The same
 // arithmetic as lerp() above, so results match the plain path exactly.
 SD_AVX2 void bilinearGatherAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv,
-                          const Source& s) {
+                                const Source& s) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(du), lane));
     __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(dv), lane));
@@ -520,8 +524,9 @@ SD_AVX2 void bilinearAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du
             bl = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xa), 4);
             br = _mm256_i32gather_epi32(base, _mm256_add_epi32(rb, xb), 4);
         }
-        const __m256i flat = _mm256_and_si256(_mm256_cmpeq_epi32(tl, tr),
-                                              _mm256_and_si256(_mm256_cmpeq_epi32(tl, bl), _mm256_cmpeq_epi32(tl, br)));
+        const __m256i flat =
+            _mm256_and_si256(_mm256_cmpeq_epi32(tl, tr),
+                             _mm256_and_si256(_mm256_cmpeq_epi32(tl, bl), _mm256_cmpeq_epi32(tl, br)));
         __m256i res = tl;
         if (_mm256_movemask_epi8(flat) != -1) {
             const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(U, 8), m255);

@@ -11,25 +11,32 @@
 namespace eng {
 
 enum class BlendFactor {
-    Zero, One,
-    SrcColor, OneMinusSrcColor, SrcAlpha, OneMinusSrcAlpha,
-    DstColor, OneMinusDstColor, DstAlpha, OneMinusDstAlpha,
+    Zero,
+    One,
+    SrcColor,
+    OneMinusSrcColor,
+    SrcAlpha,
+    OneMinusSrcAlpha,
+    DstColor,
+    OneMinusDstColor,
+    DstAlpha,
+    OneMinusDstAlpha,
 };
 
 struct BlendFunc {
     BlendFactor src = BlendFactor::One;
     BlendFactor dst = BlendFactor::OneMinusSrcAlpha;
     bool operator==(const BlendFunc&) const = default;
-    static const BlendFunc PREMULTIPLIED;   // One, OneMinusSrcAlpha ("over")
-    static const BlendFunc ADDITIVE;        // One, One (premultiplied source)
-    static const BlendFunc DISABLE;         // One, Zero (copy)
+    static const BlendFunc PREMULTIPLIED; // One, OneMinusSrcAlpha ("over")
+    static const BlendFunc ADDITIVE;      // One, One (premultiplied source)
+    static const BlendFunc DISABLE;       // One, Zero (copy)
 };
 
 enum class Filter { Nearest, Bilinear };
 
 struct QuadStyle {
-    Color3B tint;             // multiplies the texel colour
-    float opacity = 1.f;      // multiplies the premultiplied texel
+    Color3B tint;        // multiplies the texel colour
+    float opacity = 1.f; // multiplies the premultiplied texel
     BlendFunc blend;
     Filter filter = Filter::Bilinear;
 };

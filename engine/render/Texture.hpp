@@ -18,14 +18,20 @@ public:
     static Ptr fromImage(Image image, std::string name = {});
 
     const Image& image() const { return m_image; }
-    Image& mutableImage() { ++m_version; return m_image; }
+    Image& mutableImage() {
+        ++m_version;
+        return m_image;
+    }
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
     Size size() const { return {float(width()), float(height())}; }
     const std::string& name() const { return m_name; }
     // Bumped on every change of the pixels, so caches can tell.
     uint64_t version() const { return m_version; }
-    void replaceImage(Image image) { m_image = std::move(image); ++m_version; }
+    void replaceImage(Image image) {
+        m_image = std::move(image);
+        ++m_version;
+    }
     // True when every pixel has alpha 255 (lets the rasterizer skip blending).
     bool isOpaque() const;
     // Where the box [x0, x1] x [y0, y1] (inclusive, on the picture) is not

@@ -86,7 +86,8 @@ std::string encode(const PngSpec& s) {
     std::string header;
     put32(header, uint32_t(s.width));
     put32(header, uint32_t(s.height));
-    header += char(s.depth), header += char(s.color), header += '\0', header += '\0', header += char(s.interlace);
+    header += char(s.depth), header += char(s.color), header += '\0', header += '\0',
+        header += char(s.interlace);
     std::string scan;
     if (!s.interlace) {
         std::string above;
@@ -101,7 +102,8 @@ std::string encode(const PngSpec& s) {
                                 {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
         for (const auto& p : pass) {
             const int count = (s.width - p[0] + p[2] - 1) / p[2];
-            for (int y = p[1]; y < s.height && count > 0; y += p[3]) scan += '\0' + s.row(y, p[0], p[2], count);
+            for (int y = p[1]; y < s.height && count > 0; y += p[3])
+                scan += '\0' + s.row(y, p[0], p[2], count);
         }
     }
     const std::string z = zlibStored(scan);
@@ -118,8 +120,11 @@ std::string encode(const PngSpec& s) {
 Color4B colourAt(int x, int y) {
     uint32_t h = uint32_t(x * 73856093) ^ uint32_t(y * 19349663);
     h ^= h >> 13, h *= 0x5bd1e995u, h ^= h >> 15;
-    auto channel = [&](int shift, int base) { return uint8_t(base + int(h >> shift & 7) * ((h >> 28) & 1 ? 33 : 1)); };
-    return {channel(0, x * 37 + y * 11), channel(3, 200 - x * 13), channel(6, y * 50 + 5), channel(9, (x + 2 * y) * 29)};
+    auto channel = [&](int shift, int base) {
+        return uint8_t(base + int(h >> shift & 7) * ((h >> 28) & 1 ? 33 : 1));
+    };
+    return {channel(0, x * 37 + y * 11), channel(3, 200 - x * 13), channel(6, y * 50 + 5),
+            channel(9, (x + 2 * y) * 29)};
 }
 
 std::string rgba8Row(int y, int x0, int dx, int count) {
@@ -141,7 +146,8 @@ void expectPicture(const Image& img, int w, int h, const std::function<Color4B(i
     ASSERT_EQ(img.height(), h) << what;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            ASSERT_EQ(img.pixel(x, y), Image::premultiply(straight(x, y))) << what << " at " << x << ", " << y;
+            ASSERT_EQ(img.pixel(x, y), Image::premultiply(straight(x, y)))
+                << what << " at " << x << ", " << y;
 }
 
 // The layout the game ships: 8-bit RGBA, every filter, a row width that
@@ -173,7 +179,10 @@ TEST(PngDecoderTest, OtherLayoutsDecodeToStraightRgbaThenPremultiply) {
               for (int i = 0; i < n; ++i) r[size_t(i) / 4] |= char(grey(x0 + i * dx, y) << (6 - 2 * (i % 4)));
               return r;
           }},
-         [&](int x, int y) { const uint8_t v = uint8_t(grey(x, y) * 85); return Color4B{v, v, v, 255}; }},
+         [&](int x, int y) {
+             const uint8_t v = uint8_t(grey(x, y) * 85);
+             return Color4B{v, v, v, 255};
+         }},
         {"grey with a transparent shade",
          {4, 2, 8, 0, 0, "", std::string("\0\x40", 2),
           [](int y, int x0, int dx, int n) {
@@ -181,7 +190,9 @@ TEST(PngDecoderTest, OtherLayoutsDecodeToStraightRgbaThenPremultiply) {
               for (int i = 0; i < n; ++i) r += char((x0 + i * dx + y) % 2 ? 0x40 : 0x90);
               return r;
           }},
-         [](int x, int y) { return (x + y) % 2 ? Color4B{0x40, 0x40, 0x40, 0} : Color4B{0x90, 0x90, 0x90, 255}; }},
+         [](int x, int y) {
+             return (x + y) % 2 ? Color4B{0x40, 0x40, 0x40, 0} : Color4B{0x90, 0x90, 0x90, 255};
+         }},
         {"grey and alpha",
          {3, 2, 8, 4, 0, "", "",
           [](int y, int x0, int dx, int n) {
@@ -189,7 +200,10 @@ TEST(PngDecoderTest, OtherLayoutsDecodeToStraightRgbaThenPremultiply) {
               for (int i = 0; i < n; ++i) r += char(60 * (x0 + i * dx)), r += char(100 + 70 * y);
               return r;
           }},
-         [](int x, int y) { const uint8_t v = uint8_t(60 * x); return Color4B{v, v, v, uint8_t(100 + 70 * y)}; }},
+         [](int x, int y) {
+             const uint8_t v = uint8_t(60 * x);
+             return Color4B{v, v, v, uint8_t(100 + 70 * y)};
+         }},
         {"rgb with a transparent colour",
          {3, 2, 8, 2, 0, "", std::string("\0\x0a\0\x14\0\x1e", 6),
           [](int y, int x0, int dx, int n) {
@@ -200,13 +214,15 @@ TEST(PngDecoderTest, OtherLayoutsDecodeToStraightRgbaThenPremultiply) {
               }
               return r;
           }},
-         [](int x, int y) { return x == y ? Color4B{10, 20, 30, 0} : Color4B{0x50, 0x60, 0x70, 255}; }},
+         [](int x, int y) {
+             return x == y ? Color4B{10, 20, 30, 0} : Color4B{0x50, 0x60, 0x70, 255};
+         }},
         {"palette, 4 bits, with alpha",
-         {5, 2, 4, 3, 0,
-          std::string("\xff\0\0\0\xff\0\0\0\xff\xfa\xfa\x0a", 12), std::string("\0\x80", 2),
+         {5, 2, 4, 3, 0, std::string("\xff\0\0\0\xff\0\0\0\xff\xfa\xfa\x0a", 12), std::string("\0\x80", 2),
           [](int y, int x0, int dx, int n) {
               std::string r((size_t(n) + 1) / 2, '\0');
-              for (int i = 0; i < n; ++i) r[size_t(i) / 2] |= char(((x0 + i * dx + y) % 4) << (i % 2 ? 0 : 4));
+              for (int i = 0; i < n; ++i)
+                  r[size_t(i) / 2] |= char(((x0 + i * dx + y) % 4) << (i % 2 ? 0 : 4));
               return r;
           }},
          [&](int x, int y) { return palette[(x + y) % 4]; }},
@@ -242,7 +258,8 @@ TEST(PngDecoderTest, DamageInsideTheImageDataIsOneLogLine) {
     put32(header, 6), put32(header, 4);
     header += std::string("\x08\x06\0\0\0", 5);
     auto withRows = [&](const std::string& scan) {
-        return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", zlibStored(scan)) + chunk("IEND", "");
+        return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", zlibStored(scan)) +
+               chunk("IEND", "");
     };
     std::string rows;
     for (int y = 0; y < 4; ++y) rows += '\0' + rgba8Row(y, 0, 1, 6);
@@ -254,9 +271,10 @@ TEST(PngDecoderTest, DamageInsideTheImageDataIsOneLogLine) {
     } cases[] = {
         {"unknown-filter.png", withRows(unknownFilter)},
         {"short-rows.png", withRows(rows.substr(0, 40))},
-        {"not-deflate.png", "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", "\x78\x01\xff\xfe junk") +
-                                chunk("IEND", "")},
-        {"huge.png", [] {
+        {"not-deflate.png", "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) +
+                                chunk("IDAT", "\x78\x01\xff\xfe junk") + chunk("IEND", "")},
+        {"huge.png",
+         [] {
              std::string h;
              put32(h, 100000), put32(h, 100000);
              h += std::string("\x08\x06\0\0\0", 5);

@@ -64,9 +64,9 @@ TEST_F(SampledQuadTest, SkippingEmptyTexelsAndEveryKernelLeaveThePlainFullWalksP
     // Shrunk and upright (character parts), a hair and a little turned,
     // steeply turned, mirrored, enlarged, much shrunk, and hanging off the target.
     const Placement placements[] = {
-        {40, 60, 0, 0.7f, 0.7f},   {41.3f, 60.2f, 0.7f, 0.7f, 0.7f}, {80, 50, 9, 0.7f, 0.7f},
-        {70, 70, 45, 1.f, 1.f},    {90, 40, 130, 0.8f, 1.2f},        {60, 60, 0, -0.7f, 0.7f},
-        {50, 80, 23, 1.3f, 1.3f},  {20, 20, -3, 0.3f, 0.3f},         {150, 115, 17, 1.f, 1.f},
+        {40, 60, 0, 0.7f, 0.7f},  {41.3f, 60.2f, 0.7f, 0.7f, 0.7f}, {80, 50, 9, 0.7f, 0.7f},
+        {70, 70, 45, 1.f, 1.f},   {90, 40, 130, 0.8f, 1.2f},        {60, 60, 0, -0.7f, 0.7f},
+        {50, 80, 23, 1.3f, 1.3f}, {20, 20, -3, 0.3f, 0.3f},         {150, 115, 17, 1.f, 1.f},
         {30, 100, 0, 2.f, 0.5f},
     };
     const QuadStyle styles[] = {
@@ -111,7 +111,8 @@ TEST_F(SampledQuadTest, SkippingEmptyTexelsAndEveryKernelLeaveThePlainFullWalksP
 // A source one texel wide, and one whose box ends at the last column and row
 // of the picture (the row windows must not read past it).
 TEST_F(SampledQuadTest, NarrowSourcesAndPictureEdgesMatchThePlainPath) {
-    const auto page = texture(picture(19, 7, [](int x, int y) { return rendertest::noisePixel(uint32_t(x * 19 + y)); }));
+    const auto page =
+        texture(picture(19, 7, [](int x, int y) { return rendertest::noisePixel(uint32_t(x * 19 + y)); }));
     const Affine up{1, 0, 0, -1, 0, 40};
     const Rect sources[] = {Rect(0, 0, 1, 7), Rect(18, 0, 1, 7), Rect(3, 6, 16, 1), Rect(0, 0, 19, 7)};
     auto draw = [&] {
@@ -119,9 +120,11 @@ TEST_F(SampledQuadTest, NarrowSourcesAndPictureEdgesMatchThePlainPath) {
         Renderer r(target);
         float x = 4;
         for (const Rect& src : sources) {
-            r.drawTexture(*page, src, up * Affine::translation(x, 30) * Affine::scaling(0.7f, 0.7f), QuadStyle{});
+            r.drawTexture(*page, src, up * Affine::translation(x, 30) * Affine::scaling(0.7f, 0.7f),
+                          QuadStyle{});
             r.drawTexture(*page, src,
-                          up * Affine::translation(x, 12) * Affine::rotationCW(2) * Affine::scaling(1.6f, 1.6f),
+                          up * Affine::translation(x, 12) * Affine::rotationCW(2) *
+                              Affine::scaling(1.6f, 1.6f),
                           QuadStyle{});
             x += 14;
         }

@@ -70,7 +70,6 @@ protected:
         const eng::Image& shot = host().screenshot();
         ASSERT_EQ(shot.width(), 1136) << what;
         ASSERT_EQ(shot.height(), 640) << what;
-        shot.savePng("/tmp/day_shot_" + what + ".png");
         const uint8_t* px = shot.data();
         EXPECT_FALSE(std::all_of(px, px + shot.byteSize(),
                                  [&, i = size_t(0)](uint8_t b) mutable { return b == px[i++ % 4]; }))
