@@ -23,18 +23,9 @@ namespace {
 
 constexpr uint8_t kOpaque = 255; // a bubble that has finished fading in
 
-// The pupils as listed: skeleton, pupil number, where it sits.
-struct PupilPlace {
-    const char* skeleton;
-    int pupil;
-    Vec2 at;
-};
-constexpr PupilPlace kPupilPlaces[View_2::kPupils + 1] = {
-    {"", 0, {}},
-    {"Char_Boy_1", 1, {990, 67}},
-    {"Char_Girl_1", 2, {712, 67}},
-    {"Char_Boy_2", 3, {431, 64}},
-    {"Char_Girl_2", 4, {142, 67}},
+// Where the pupils stand, 1..4.
+constexpr Vec2 kPupilPlaces[View_2::kPupils + 1] = {
+    Vec2{}, Vec2{990, 67}, Vec2{712, 67}, Vec2{431, 64}, Vec2{142, 67},
 };
 
 } // namespace
@@ -117,16 +108,7 @@ void View_2::createScenery() {
 }
 
 void View_2::createPupils() {
-    for (int k = 1; k <= kPupils; ++k) {
-        const PupilPlace& place = kPupilPlaces[k];
-        auto& pupil = pupils[k];
-        pupil = makeCharacter(place.skeleton);
-        pupil->setScale(0.7f * designScale());
-        pupil->setPosition(designPoint(place.at));
-        pupil->setAnimation(1, "Idle", true);
-        addChild(pupil, 0);
-        applyBaseLook(pupil.get(), place.pupil);
-    }
+    for (int k = 1; k <= kPupils; ++k) pupils[k] = addPupil(k, kPupilPlaces[k], 0.7f);
 }
 
 void View_2::startIdleRoutines() {

@@ -18,17 +18,9 @@ namespace act = eng::act;
 
 namespace {
 
-struct PupilPlace {
-    const char* skeleton;
-    Vec2 at;
-};
 // Boy 1 sits at the piano; the others stand in front of their instruments.
-constexpr PupilPlace kPupilPlaces[5] = {
-    {"", {}},
-    {"Char_Boy_1", {943, 134}},
-    {"Char_Girl_1", {712, 47}},
-    {"Char_Boy_2", {431, 48}},
-    {"Char_Girl_2", {202, 134}},
+constexpr Vec2 kPupilPlaces[5] = {
+    Vec2{}, Vec2{943, 134}, Vec2{712, 47}, Vec2{431, 48}, Vec2{202, 134},
 };
 
 constexpr Vec2 kBookStandIn{573, 146};
@@ -120,15 +112,7 @@ void View_3::createRoom() {
 }
 
 void View_3::createPupils() {
-    for (int k = 1; k <= 4; ++k) {
-        auto& pupil = pupils[k];
-        pupil = makeCharacter(kPupilPlaces[k].skeleton);
-        pupil->setScale(0.7f * designScale());
-        pupil->setAnimation(1, "Idle", true);
-        pupil->setPosition(designPoint(kPupilPlaces[k].at));
-        addChild(pupil, 0);
-        applyBaseLook(pupil.get(), k);
-    }
+    for (int k = 1; k <= 4; ++k) pupils[k] = addPupil(k, kPupilPlaces[k], 0.7f);
 }
 
 // --- the room ---------------------------------------------------------------

@@ -13,18 +13,9 @@ namespace act = eng::act;
 
 namespace {
 
-// The pupils as listed: skeleton, pupil number, where it sits.
-struct PupilPlace {
-    const char* skeleton;
-    int pupil;
-    Vec2 at;
-};
-constexpr PupilPlace kPupilPlaces[View_4::kPupils + 1] = {
-    {"", 0, {}},
-    {"Char_Boy_1", 1, {990, 75}},
-    {"Char_Girl_1", 2, {712, 75}},
-    {"Char_Boy_2", 3, {431, 75}},
-    {"Char_Girl_2", 4, {142, 75}},
+// Where the pupils stand, 1..4.
+constexpr Vec2 kPupilPlaces[View_4::kPupils + 1] = {
+    Vec2{}, Vec2{990, 75}, Vec2{712, 75}, Vec2{431, 75}, Vec2{142, 75},
 };
 
 // The game layer starts this far below its place and slides up.
@@ -115,16 +106,7 @@ void View_4::createClassroom() {
 }
 
 void View_4::createPupils() {
-    for (int k = 1; k <= kPupils; ++k) {
-        const PupilPlace& place = kPupilPlaces[k];
-        auto& pupil = pupils[k];
-        pupil = makeCharacter(place.skeleton);
-        pupil->setScale(0.6f * designScale());
-        pupil->setPosition(designPoint(place.at));
-        pupil->setAnimation(1, "Idle", true);
-        addChild(pupil, 0);
-        applyBaseLook(pupil.get(), place.pupil);
-    }
+    for (int k = 1; k <= kPupils; ++k) pupils[k] = addPupil(k, kPupilPlaces[k], 0.6f);
 }
 
 void View_4::startIdleRoutines() {

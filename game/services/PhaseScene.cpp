@@ -3,6 +3,8 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
+#include "game/services/Outfits.hpp"
+#include "game/services/SkeletonCache.hpp"
 #include "game/shell/CommanBridge.hpp"
 #include "game/shell/Globals.hpp"
 #include "game/shell/Navigate.hpp"
@@ -109,6 +111,16 @@ void PhaseScene::onBackKey() {
 }
 
 // --- idle routines -------------------------------------------------------------
+
+std::shared_ptr<eng::SkeletonNode> PhaseScene::addPupil(int pupil, eng::Vec2 at, float scale) {
+    auto node = makePupil(pupil);
+    node->setScale(scale * designScale());
+    node->setPosition(designPoint(at));
+    node->setAnimation(1, "Idle", true);
+    addChild(node, 0);
+    applyBaseLook(node.get(), pupil);
+    return node;
+}
 
 void PhaseScene::scheduleClassIdle(const std::array<std::shared_ptr<eng::SkeletonNode>, 5>& pupils,
                                    bool stopActions) {

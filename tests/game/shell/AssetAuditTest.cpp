@@ -65,6 +65,7 @@ TEST(AssetNameScan, ReadsNamesPatternsAndSkeletonsButNotComments) {
 
     EXPECT_EQ(sdtest::expandPattern("A_%d_%02d.png").size(), size_t(21 * 21));
     EXPECT_EQ(sdtest::expandPattern("A_%d.png")[20], "A_20.png");
+    EXPECT_EQ(sdtest::expandPattern("A_%d_%02d.png")[21 + 7], "A_1_07.png");
     EXPECT_TRUE(sdtest::matchesName("View_8_%d_Main_Obj_%d.png", "View_8_3_Main_Obj_12.png"));
     EXPECT_FALSE(sdtest::matchesName("View_8_%d_Main_Obj_%d.png", "View_8_3_Main_Obj_.png"));
     EXPECT_FALSE(sdtest::matchesName("A.%d.png", "AX1.png")) << "dots are literal";

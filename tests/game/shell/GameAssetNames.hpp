@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -71,9 +72,14 @@ inline std::vector<std::string> expandPattern(const std::string& pattern) {
     size_t from = 0;
     for (const auto& [at, len] : spans) {
         const std::string text = pattern.substr(from, at - from);
+        const std::string conversion = pattern.substr(at, len); // "%d", "%02d"
         std::vector<std::string> grown;
         for (const auto& head : out)
-            for (int k = 0; k <= kPatternMax; ++k) grown.push_back(head + text + std::to_string(k));
+            for (int k = 0; k <= kPatternMax; ++k) {
+                char number[32];
+                std::snprintf(number, sizeof number, conversion.c_str(), k);
+                grown.push_back(head + text + number);
+            }
         out = std::move(grown);
         from = at + len;
     }
