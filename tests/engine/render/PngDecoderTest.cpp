@@ -55,7 +55,7 @@ std::string zlibStored(const std::string& raw) {
     return out;
 }
 
-struct PngSpec {
+struct PngLayout {
     int width, height, depth, color, interlace = 0;
     std::string palette, transparency; // PLTE and tRNS data, if any
     // Bytes of one row of samples (packed as the format wants), filters not applied.
@@ -82,7 +82,7 @@ std::string filtered(int f, const std::string& raw, const std::string& above, in
     return out;
 }
 
-std::string encode(const PngSpec& s) {
+std::string encode(const PngLayout& s) {
     std::string header;
     put32(header, uint32_t(s.width));
     put32(header, uint32_t(s.height));
@@ -154,7 +154,7 @@ void expectPicture(const Image& img, int w, int h, const std::function<Color4B(i
 // leaves tails, the data split over several chunks.
 TEST(PngDecoderTest, EightBitRgbaDecodesThroughEveryRowFilter) {
     for (int first = 0; first < 5; ++first) {
-        PngSpec s{7, 10, 8, 6};
+        PngLayout s{7, 10, 8, 6};
         s.row = rgba8Row;
         s.filter = [first](int y) { return (first + y) % 5; };
         s.idatChunks = 1 + first;
@@ -167,7 +167,7 @@ TEST(PngDecoderTest, OtherLayoutsDecodeToStraightRgbaThenPremultiply) {
     const Color4B palette[4] = {{255, 0, 0, 0}, {0, 255, 0, 128}, {0, 0, 255, 255}, {250, 250, 10, 255}};
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngLayout layout;
         std::function<Color4B(int, int)> want;
     };
     auto grey = [](int x, int y) { return uint8_t((x * 3 + y) % 4); };
@@ -241,7 +241,7 @@ TEST(PngDecoderTest, OtherLayoutsDecodeToStraightRgbaThenPremultiply) {
     };
     for (const Case& c : cases) {
         sdtest::LogCapture log;
-        expectPicture(decode(encode(c.spec)), c.spec.width, c.spec.height, c.want, c.name);
+        expectPicture(decode(encode(c.layout)), c.layout.width, c.layout.height, c.want, c.name);
         EXPECT_TRUE(log.lines().empty()) << c.name;
     }
 }
@@ -249,7 +249,7 @@ TEST(PngDecoderTest, OtherLayoutsDecodeToStraightRgbaThenPremultiply) {
 // Damage inside sound chunks (their CRCs are right): one line naming the
 // file, an empty picture, whichever decoder meets it.
 TEST(PngDecoderTest, DamageInsideTheImageDataIsOneLogLine) {
-    PngSpec good{6, 4, 8, 6};
+    PngLayout good{6, 4, 8, 6};
     good.row = rgba8Row;
     const std::string whole = encode(good);
     ASSERT_FALSE(decode(whole).empty());
