@@ -72,13 +72,6 @@ std::shared_ptr<eng::Scene> View_1::createScene() {
 
 // --- layout -------------------------------------------------------------------
 
-std::shared_ptr<eng::Sprite> View_1::place(const std::string& file, Vec2 at, int z, eng::Node* parent) {
-    auto s = eng::Sprite::create(file);
-    s->setPosition(at);
-    (parent ? parent : this)->addChild(s, z);
-    return s;
-}
-
 bool View_1::init() {
     // Settings panel at (-320, 80) z 100, then the main hint layer at z 1001.
     if (!initFrame()) return false;

@@ -71,9 +71,6 @@ protected:
     void onTouchesEnded(const eng::Touch& touch) override;
 
 private:
-    // --- layout ----------------------------------------------------------------
-    std::shared_ptr<eng::Sprite> place(const std::string& file, eng::Vec2 at, int z,
-                                       eng::Node* parent = nullptr);
     void addPupils();
 
     // --- the jobs, in order ------------------------------------------------------

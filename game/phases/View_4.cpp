@@ -85,11 +85,7 @@ void View_4::createClassroom() {
         {"View_2_Clock_Front.png", {569, 546}},
         {"View_4_chair.png", {568, 230}},
     };
-    for (const Piece& piece : kScenery) {
-        auto s = eng::Sprite::create(piece.file);
-        s->setPosition(designPoint(piece.at));
-        addChild(s, 0);
-    }
+    for (const Piece& piece : kScenery) place(piece.file, designPoint(piece.at));
 
     createPupils();
 

@@ -112,6 +112,14 @@ void PhaseScene::onBackKey() {
 
 // --- idle routines -------------------------------------------------------------
 
+std::shared_ptr<eng::Sprite> PhaseScene::place(const std::string& file, eng::Vec2 at, int z,
+                                               eng::Node* parent) {
+    auto s = eng::Sprite::create(file);
+    s->setPosition(at);
+    (parent ? parent : this)->addChild(s, z);
+    return s;
+}
+
 std::shared_ptr<eng::SkeletonNode> PhaseScene::addPupil(int pupil, eng::Vec2 at, float scale) {
     auto node = makePupil(pupil);
     node->setScale(scale * designScale());

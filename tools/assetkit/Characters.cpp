@@ -19,9 +19,9 @@ using draw::outlineOf;
 using draw::shape;
 using nlohmann::ordered_json;
 
-namespace {
+using draw::kPi;
 
-constexpr float kPi = 3.14159265f;
+namespace {
 
 // ---- looks and the outfit catalogue ----------------------------------------
 

@@ -5,10 +5,6 @@
 
 namespace kit::draw {
 
-namespace {
-constexpr float kPi = 3.14159265f;
-}
-
 Color outlineOf(Color c) {
     Color o = c.darker(0.55f);
     o.a = 1;

@@ -55,4 +55,13 @@ void sun(Canvas& c, float cx, float cy, float r);
 void flower(Canvas& c, float cx, float cy, float r, Color petal);
 void window(Canvas& c, float x, float y, float w, float h);
 
+// Small shorthands every recipe uses.
+constexpr float kPi = 3.14159265f;
+inline Color H(const char* hex) {
+    return Color::hex(hex);
+}
+inline Path line(float x0, float y0, float x1, float y1) {
+    return Path().moveTo(x0, y0).lineTo(x1, y1);
+}
+
 } // namespace kit::draw

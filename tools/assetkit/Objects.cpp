@@ -8,17 +8,10 @@
 namespace kit::obj {
 
 using draw::flat;
+using draw::H;
+using draw::kPi;
+using draw::line;
 using draw::shape;
-
-namespace {
-constexpr float kPi = 3.14159265f;
-Color H(const char* s) {
-    return Color::hex(s);
-}
-Path line(float x0, float y0, float x1, float y1) {
-    return Path().moveTo(x0, y0).lineTo(x1, y1);
-}
-} // namespace
 
 void boxed(Canvas& c, float x, float y, float w, float h, const std::function<void()>& f) {
     float s = std::min(w, h) / 100.f;

@@ -7,16 +7,12 @@
 
 using namespace kit;
 using draw::flat;
+using draw::H;
+using draw::kPi;
+using draw::line;
 using draw::shape;
 
 namespace {
-Color H(const char* s) {
-    return Color::hex(s);
-}
-Path line(float x0, float y0, float x1, float y1) {
-    return Path().moveTo(x0, y0).lineTo(x1, y1);
-}
-constexpr float kPi = 3.14159265f;
 
 const char* kFurniture[6] = {"#a1887f", "#42a5f5", "#f48fb1", "#66bb6a", "#eceff1", "#c98b52"};
 

@@ -9,15 +9,12 @@
 
 using namespace kit;
 using draw::flat;
+using draw::H;
+using draw::kPi;
+using draw::line;
 using draw::shape;
 
 namespace {
-Color H(const char* s) {
-    return Color::hex(s);
-}
-Path line(float x0, float y0, float x1, float y1) {
-    return Path().moveTo(x0, y0).lineTo(x1, y1);
-}
 constexpr float kH = 640;
 float Y(float designY) {
     return kH - designY;
