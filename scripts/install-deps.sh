@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git clang-format
+  build-essential cmake pkg-config git clang-format ccache
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev zlib1g-dev libdeflate-dev
   libbox2d-dev nlohmann-json3-dev libpugixml-dev libgtest-dev libgmock-dev
   libpixman-1-dev
