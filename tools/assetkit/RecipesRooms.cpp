@@ -778,7 +778,7 @@ KIT_RECIPE(open_book) {
         float x0 = s ? w / 2 : 24, x1 = s ? w - 24 : w / 2;
         Path page;
         page.moveTo(x0, 30)
-            .quadTo((x0 + x1) / 2, s ? 18.f : 18.f, x1, 30)
+            .quadTo((x0 + x1) / 2, 18.f, x1, 30)
             .lineTo(x1, h - 20)
             .quadTo((x0 + x1) / 2, h - 32, x0, h - 20)
             .close();

@@ -409,8 +409,8 @@ Buf music() {
         pluck(b, t0, hz(bass[bar]), 0.35f, 0.9f);
         pluck(b, t0 + 2 * beat, hz(bass[bar]), 0.25f, 0.7f);
         for (int bt = 0; bt < 4; ++bt)
-            for (int n = 0; n < 3; ++n)
-                pluck(b, t0 + bt * beat + 0.5 * beat, hz(chords[bar][n]), 0.09f, 0.35f);
+            for (int note = 0; note < 3; ++note)
+                pluck(b, t0 + bt * beat + 0.5 * beat, hz(chords[bar][note]), 0.09f, 0.35f);
     }
     for (int i = 0; i < 16; ++i) {
         double st = i * beat;

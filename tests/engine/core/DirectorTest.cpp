@@ -11,7 +11,7 @@ namespace {
 
 // A scene that notes when it enters, exits and is cleaned up.
 struct Tracked : Scene {
-    Tracked(std::string id, std::vector<std::string>* log) : id(std::move(id)), log(log) {}
+    Tracked(std::string name, std::vector<std::string>* sink) : id(std::move(name)), log(sink) {}
     void onEnter() override {
         log->push_back(id + " enter");
         Scene::onEnter();

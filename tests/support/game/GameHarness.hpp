@@ -103,7 +103,7 @@ protected:
     eng::Node* findType(const std::string& typeName) const;
     template <class T> std::vector<T*> findAllOf() const {
         std::vector<T*> out;
-        for (eng::Node* n : findAll([](eng::Node* n) { return dynamic_cast<T*>(n) != nullptr; }))
+        for (eng::Node* n : findAll([](eng::Node* m) { return dynamic_cast<T*>(m) != nullptr; }))
             out.push_back(static_cast<T*>(n));
         return out;
     }
