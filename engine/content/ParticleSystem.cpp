@@ -49,10 +49,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
-
-#if defined(SD_HAVE_ZLIB)
 #include <zlib.h>
-#endif
 
 namespace eng {
 
@@ -124,7 +121,6 @@ bool isCompressed(const std::string& bytes) {
 
 // Empty string and a reason on failure.
 std::string inflateBytes(const std::string& in, std::string& why) {
-#if defined(SD_HAVE_ZLIB)
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 32) != Z_OK) { // 32: accept gzip and zlib headers
         why = "zlib init failed";
@@ -156,11 +152,6 @@ std::string inflateBytes(const std::string& in, std::string& why) {
         return {};
     }
     return out;
-#else
-    (void)in;
-    why = "compressed image data is not supported in this build";
-    return {};
-#endif
 }
 
 // Soft round dot, bright in the middle: the fallback particle picture.
