@@ -5,9 +5,9 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cmath>
 #include <cstdio>

@@ -3,9 +3,9 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/phases/View_3.hpp"
 #include "game/services/AssetNames.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdio>
 #include <string>

@@ -4,11 +4,11 @@
 #include "engine/core/Director.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <string>
 
