@@ -414,7 +414,7 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistF
     } else if (parsePlist(xml, plistFile, def)) {
         if (!def.texture && !def.textureFile.empty()) {
             std::string near = dirOf(plistFile) + def.textureFile;
-            TextureCache& cache = Director::get().getTextureCache();
+            TextureCache& cache = TextureCache::shared();
             if (near != def.textureFile && Files::get().exists(near)) def.texture = cache.addImage(near);
             if (!def.texture) def.texture = cache.addImage(def.textureFile); // logs a missing file
         }
@@ -437,7 +437,7 @@ std::shared_ptr<ParticleSystem> ParticleSystem::createWithDef(const ParticleDef&
     if (ps->m_def.emissionRate <= 0.f && ps->m_def.life > 0.f)
         ps->m_def.emissionRate = ps->m_def.maxParticles / ps->m_def.life;
     if (!ps->m_def.texture && !ps->m_def.textureFile.empty())
-        ps->m_def.texture = Director::get().getTextureCache().addImage(ps->m_def.textureFile);
+        ps->m_def.texture = TextureCache::shared().addImage(ps->m_def.textureFile);
     if (!ps->m_def.texture) ps->m_def.texture = softDot();
     return ps;
 }
