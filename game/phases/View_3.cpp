@@ -9,7 +9,6 @@
 #include "game/services/SkeletonCache.hpp"
 #include "game/services/Spine_Helper.hpp"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -50,10 +49,6 @@ std::shared_ptr<eng::Scene> View_3::createScene() {
 
 eng::Rect View_3::designRect(float x, float y, float w, float h) {
     return {designPoint(x, y), {w * designRatioX(), h * designRatioY()}};
-}
-
-bool View_3::withinSquare(Vec2 a, Vec2 b, float n) {
-    return std::fabs(a.x - b.x) <= n * designRatioX() && std::fabs(a.y - b.y) <= n * designRatioY();
 }
 
 // --- layout -----------------------------------------------------------------
