@@ -8,8 +8,6 @@
 #include "engine/core/Director.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
 #include "game/common/Globals.hpp"
-#include "game/services/Outfits.hpp"
-#include "game/services/SkeletonCache.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -43,14 +41,9 @@ bool ExperimentScene::initExperiment(const ExperimentDef& def) {
     }
     explanation = def.explanation;
 
-    bg = addPart(*this, "LC_bg.png", {568, 320}, 0);
-    pupil = makePupil(def.pupil);
-    pupil->setScale(0.6f);
-    pupil->setPosition(designPoint(261, 107));
-    pupil->setAnimation(1, "Idle", false);
-    applyBaseLook(pupil.get(), def.pupil);
-    addChild(pupil, 0);
-    table = addPart(*this, "EXp_Common_Table.png", {568, 90}, 0);
+    bg = addPart(*this, "LC_bg.png", designPoint(568, 320), 0);
+    pupil = addPupil(def.pupil, {261, 107}, 0.6f, 0, /*loopIdle=*/false);
+    table = addPart(*this, "EXp_Common_Table.png", designPoint(568, 90), 0);
 
     complete_particle = eng::ParticleSystem::create("ToolComplete.plist");
     complete_particle->setPosition(designPoint(568, 320));
@@ -74,10 +67,8 @@ void ExperimentScene::setDesignScale(eng::Node& node) {
 
 std::shared_ptr<eng::Sprite> ExperimentScene::addPart(eng::Node& parent, const std::string& file, Vec2 at,
                                                       int z) {
-    auto s = eng::Sprite::create(file);
-    s->setPosition(designPoint(at));
+    auto s = place(file, at, z, &parent);
     setDesignScale(*s);
-    parent.addChild(s, z);
     return s;
 }
 

@@ -100,7 +100,7 @@ void View_2::createScenery() {
         {"View_2_Clock_Front.png", {569, 546}},
         {"View_2_Chair.png", {568, 230}},
     };
-    for (const Piece& piece : kScenery) place(piece.file, designPoint(piece.at));
+    for (const Piece& piece : kScenery) placeDesign(piece.file, piece.at);
 }
 
 void View_2::createPupils() {

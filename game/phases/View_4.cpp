@@ -85,7 +85,7 @@ void View_4::createClassroom() {
         {"View_2_Clock_Front.png", {569, 546}},
         {"View_4_chair.png", {568, 230}},
     };
-    for (const Piece& piece : kScenery) place(piece.file, designPoint(piece.at));
+    for (const Piece& piece : kScenery) placeDesign(piece.file, piece.at);
 
     createPupils();
 

@@ -120,12 +120,18 @@ std::shared_ptr<eng::Sprite> PhaseScene::place(const std::string& file, eng::Vec
     return s;
 }
 
-std::shared_ptr<eng::SkeletonNode> PhaseScene::addPupil(int pupil, eng::Vec2 at, float scale) {
+std::shared_ptr<eng::Sprite> PhaseScene::placeDesign(const std::string& file, eng::Vec2 at, int z,
+                                                     eng::Node* parent) {
+    return place(file, designPoint(at), z, parent);
+}
+
+std::shared_ptr<eng::SkeletonNode> PhaseScene::addPupil(int pupil, eng::Vec2 at, float scale, int z,
+                                                        bool loopIdle) {
     auto node = makePupil(pupil);
     node->setScale(scale * designScale());
     node->setPosition(designPoint(at));
-    node->setAnimation(1, "Idle", true);
-    addChild(node, 0);
+    node->setAnimation(1, "Idle", loopIdle);
+    addChild(node, z);
     applyBaseLook(node.get(), pupil);
     return node;
 }

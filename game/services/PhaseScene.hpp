@@ -109,9 +109,14 @@ public:
     // (the scene layer when null) at z.
     std::shared_ptr<eng::Sprite> place(const std::string& file, eng::Vec2 at, int z = 0,
                                        eng::Node* parent = nullptr);
-    // Pupil 1..4 in its base look, playing "Idle" on track 1, at design point
-    // `at`, scaled by `scale` times the design scale, added at z 0.
-    std::shared_ptr<eng::SkeletonNode> addPupil(int pupil, eng::Vec2 at, float scale);
+    // The same at design point `at`.
+    std::shared_ptr<eng::Sprite> placeDesign(const std::string& file, eng::Vec2 at, int z = 0,
+                                             eng::Node* parent = nullptr);
+    // Pupil 1..4 in its base look, playing "Idle" on track 1 (once, without
+    // loopIdle), at design point `at`, scaled by `scale` times the design scale,
+    // added at z.
+    std::shared_ptr<eng::SkeletonNode> addPupil(int pupil, eng::Vec2 at, float scale, int z = 0,
+                                                bool loopIdle = true);
 
     // --- completion --------------------------------------------------------
     // Celebration, penal_open scheduled, progress written, gate closed.
