@@ -278,7 +278,7 @@ void View_2::saveDrawing() {
 
     eng::Scene* running = eng::Director::get().getRunningScene();
     if (running) running->setScaleY(1.f); // the photo is taken unsqueezed
-    eng::Director::get().getTextureCache().removeAllTextures();
+    eng::TextureCache::shared().removeAllTextures();
 
     capturePhoto();
 

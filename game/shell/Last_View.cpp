@@ -49,7 +49,7 @@ bool Last_View::init() {
         // Not painted yet: its place on the wall stays empty.
         if (!eng::Files::isFile(path)) continue;
         // Phase 2 may have painted it again since it was last shown.
-        eng::Director::get().getTextureCache().removeTexture(path);
+        eng::TextureCache::shared().removeTexture(path);
         drawings[size_t(n)] = addSprite(*this, path, kDrawingPlaces[n]);
         drawings[size_t(n)]->setScale(0.25f);
     }
