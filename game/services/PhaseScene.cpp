@@ -125,6 +125,25 @@ std::shared_ptr<eng::Sprite> PhaseScene::placeDesign(const std::string& file, en
     return place(file, designPoint(at), z, parent);
 }
 
+void PhaseScene::placeClassroom(const std::string& background, const std::string& chairs) {
+    placeDesign(background, {568, 320});
+    placeDesign("View_2_Clock_Back.png", {569, 546});
+    placeDesign("View_2_Clock_Niddle_Small.png", {544, 544});
+    placeDesign("View_2_Clock_Big.png", {586, 540});
+    placeDesign("View_2_Clock_Front.png", {569, 546});
+    placeDesign(chairs, {568, 230});
+}
+
+std::array<std::shared_ptr<eng::Sprite>, 5>
+PhaseScene::addThoughtBubbles(const std::array<eng::Vec2, 5>& at) {
+    std::array<std::shared_ptr<eng::Sprite>, 5> bubbles;
+    for (size_t k = 1; k < bubbles.size(); ++k) {
+        bubbles[k] = placeDesign("Charcter_Thinking_Popup.png", at[k]);
+        bubbles[k]->setOpacity(0);
+    }
+    return bubbles;
+}
+
 std::shared_ptr<eng::SkeletonNode> PhaseScene::addPupil(int pupil, eng::Vec2 at, float scale, int z,
                                                         bool loopIdle) {
     auto node = makePupil(pupil);

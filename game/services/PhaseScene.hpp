@@ -118,6 +118,13 @@ public:
     std::shared_ptr<eng::SkeletonNode> addPupil(int pupil, eng::Vec2 at, float scale, int z = 0,
                                                 bool loopIdle = true);
 
+    // --- the classroom of the drawing lesson and the puzzles ---------------------
+    // The background, the wall clock and the chairs, at z 0 in this order.
+    void placeClassroom(const std::string& background, const std::string& chairs);
+    // The pupils' thought bubbles 1..4 at design points `at` (index 0 unused),
+    // transparent until shown, z 0.
+    std::array<std::shared_ptr<eng::Sprite>, 5> addThoughtBubbles(const std::array<eng::Vec2, 5>& at);
+
     // --- completion --------------------------------------------------------
     // Celebration, penal_open scheduled, progress written, gate closed.
     void completePhase(const PhaseCompletion& how);
