@@ -47,31 +47,12 @@ bool PhaseScene::initFrame(const PhaseFrameDef& def) {
         makeHint();
     }
 
-    touch_listener = eng::TouchAllAtOnceListener::create();
-    auto pick = [this](const eng::TouchList& touches) -> const eng::Touch* {
-        if (touches.empty()) return nullptr;
-        return m_frame.useLastTouch ? touches.back() : touches.front();
-    };
-    touch_listener->onTouchesBegan = [this, pick](const eng::TouchList& t) {
-        if (const eng::Touch* touch = pick(t)) onTouchesBegan(*touch);
-    };
-    touch_listener->onTouchesMoved = [this, pick](const eng::TouchList& t) {
-        if (const eng::Touch* touch = pick(t)) onTouchesMoved(*touch);
-    };
-    touch_listener->onTouchesEnded = [this, pick](const eng::TouchList& t) {
-        if (const eng::Touch* touch = pick(t)) onTouchesEnded(*touch);
-    };
-    touch_listener->onTouchesCancelled = [this, pick](const eng::TouchList& t) {
-        if (const eng::Touch* touch = pick(t)) onTouchesCancelled(*touch);
-    };
-    addEventListener(touch_listener);
-
-    if (m_frame.keyListener) {
-        scheduleOnce([this](float) { enableKeypad(); }, 1.f, "enableKeypad");
-        key_listener = eng::KeyListener::create();
-        key_listener->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
-        addEventListener(key_listener);
-    }
+    listenForTouches({.began = [this](const eng::Touch& t) { onTouchesBegan(t); },
+                      .moved = [this](const eng::Touch& t) { onTouchesMoved(t); },
+                      .ended = [this](const eng::Touch& t) { onTouchesEnded(t); },
+                      .cancelled = [this](const eng::Touch& t) { onTouchesCancelled(t); },
+                      .useLastTouch = m_frame.useLastTouch});
+    if (m_frame.keyListener) listenForKeys();
     return true;
 }
 
@@ -80,26 +61,6 @@ void PhaseScene::addBanner() {
 }
 
 // --- touch gate and keys -------------------------------------------------------
-
-void PhaseScene::setToucheOff(float t) {
-    if (touch_listener) touch_listener->setEnabled(false);
-    unschedule("setTouche");
-    // The scheduler hands over the time since scheduling; never 0 after a wait,
-    // but a zero wait must reopen too.
-    scheduleOnce([this](float elapsed) { setTouche(elapsed != 0.f ? elapsed : 1.f); }, t, "setTouche");
-}
-
-void PhaseScene::setTouche(float x) {
-    if (x != 0.f && touch_listener) touch_listener->setEnabled(true);
-}
-
-bool PhaseScene::isTouchOn() const {
-    return touch_listener && touch_listener->isEnabled();
-}
-
-void PhaseScene::enableKeypad() {
-    if (key_listener) key_listener->setEnabled(true);
-}
 
 void PhaseScene::onKeyReleased(eng::KeyCode key) {
     if (key == eng::KeyCode::Back) onBackKey();

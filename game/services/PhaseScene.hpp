@@ -23,6 +23,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/GameLayer.hpp"
 #include "game/services/SettingPanel.hpp"
 #include "game/services/helper_class.hpp"
 
@@ -58,17 +59,8 @@ struct PhaseCompletion {
     float gate = 0.f; // > 0: setToucheOff(gate)
 };
 
-class PhaseScene : public eng::Layer {
+class PhaseScene : public GameLayer {
 public:
-    // An empty scene holding one T, built by T::init(); when init fails the
-    // layer is discarded and the scene stays empty.
-    template <class T> static std::shared_ptr<eng::Scene> createScene() {
-        auto scene = eng::Scene::create();
-        auto layer = eng::makeNode<T>();
-        if (layer->init()) scene->addChild(layer);
-        return scene;
-    }
-
     PhaseScene();
     ~PhaseScene() override;
     // Each scene returns its class name ("View_1", ...).
@@ -76,14 +68,6 @@ public:
 
     // The scene's build: initFrame(...), its own content, addBanner(); true.
     virtual bool init() = 0;
-
-    // --- touch gate and keys ---------------------------------------------------
-    // Closes the touch input and reopens it t seconds after the last call.
-    void setToucheOff(float t);
-    // Reopens it when x != 0 (the scheduler always passes a non-zero time).
-    void setTouche(float x);
-    bool isTouchOn() const;
-    void enableKeypad();
 
     // --- idle routines -----------------------------------------------------
     // Routine n (1..4) drives `character` every `interval` s after `firstDelay`
@@ -148,8 +132,6 @@ public:
 
     std::shared_ptr<SettingPanel> settings_panel; // null when the def says none
     std::shared_ptr<helper_class> hint_layer;
-    std::shared_ptr<eng::TouchAllAtOnceListener> touch_listener;
-    std::shared_ptr<eng::KeyListener> key_listener; // null when the def says none
     std::shared_ptr<eng::Sprite> banner;
 
 protected:
@@ -169,7 +151,7 @@ protected:
     // release, so a dragged item goes back instead of hanging.
     virtual void onTouchesCancelled(const eng::Touch& touch) { onTouchesEnded(touch); }
     // Key released: the back key goes to onBackKey.
-    virtual void onKeyReleased(eng::KeyCode key);
+    void onKeyReleased(eng::KeyCode key) override;
     // To the loading screen (0.5 s fade) unless the rating prompt is up.
     virtual void onBackKey();
 

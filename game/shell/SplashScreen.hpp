@@ -4,12 +4,13 @@
 #include "engine/content/ProgressBar.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/core/Scene.hpp"
+#include "game/common/GameLayer.hpp"
 
 #include <memory>
 
-class SplashScreen : public eng::Layer {
+class SplashScreen : public GameLayer {
 public:
-    static std::shared_ptr<eng::Scene> createScene();
+    static std::shared_ptr<eng::Scene> createScene() { return GameLayer::createScene<SplashScreen>(); }
     const char* typeName() const override { return "SplashScreen"; }
     bool init();
 
