@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace eng {
 class ColorLayer;
@@ -85,6 +86,10 @@ protected:
     // A sprite at `at` in `parent`'s space (a node position), at the design scale.
     std::shared_ptr<eng::Sprite> addPart(eng::Node& parent, const std::string& file, eng::Vec2 at, int z);
     static void setDesignScale(eng::Node& node);
+    // With the popup sound: the dark cover over the scene and the popup's own
+    // layer, shrunk to nothing until the caller has filled it and grows it,
+    // both at kPopupZ.
+    std::pair<std::shared_ptr<eng::ColorLayer>, std::shared_ptr<eng::Layer>> addPopupLayers();
 
     // --- what each experiment says about its tools ---------------------------------
     // The picture and the target (design point) of the held tool.

@@ -158,12 +158,7 @@ void View_1::dragLitter(Vec2 finger) {
 
     item->setLocalZOrder(1);
     hint_layer->hide_hint();
-    // A hop over the rim while it spins into the bin; the jump adds its arc
-    // on top of the straight move.
-    item->runAction(act::seq(act::par(act::moveTo(0.75f, bin_front->getPosition()),
-                                      act::jumpTo(0.75f, finger, 150.f, 1), act::rotateBy(0.75f, -720.f)),
-                             act::callFuncN([](eng::Node* n) { parkSprite(n); })));
-    hint_layer->parti_main(bin_front->getPosition(), 0.75f);
+    throwIntoBin(item, finger, bin_front->getPosition());
     drag_item = 0; // the finger holds nothing now, whatever it does until the gate opens
     if (++done_count == kLitter) {
         litterDone();

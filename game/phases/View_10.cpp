@@ -158,11 +158,7 @@ void View_10::dragLitter(Vec2 finger) {
 
     item->setLocalZOrder(4); // between the two halves of the bin
     hint_layer->hide_hint();
-    item->runAction(
-        act::seq(act::par(act::jumpTo(0.75f, finger, 150.f, 1), act::moveTo(0.75f, bin_front->getPosition()),
-                          act::rotateBy(0.75f, -720.f)),
-                 act::callFuncN([](eng::Node* n) { parkSprite(n); })));
-    hint_layer->parti_main(bin_front->getPosition(), 0.75f);
+    throwIntoBin(item, finger, bin_front->getPosition());
     drag_item = 0;
     if (++done_count == kLitter)
         litterDone();

@@ -105,6 +105,15 @@ PhaseScene::addThoughtBubbles(const std::array<eng::Vec2, 5>& at) {
     return bubbles;
 }
 
+void PhaseScene::throwIntoBin(eng::Node* item, eng::Vec2 finger, eng::Vec2 bin) {
+    // The jump adds its arc on top of the straight move.
+    item->runAction(
+        eng::act::seq(eng::act::par(eng::act::moveTo(0.75f, bin), eng::act::jumpTo(0.75f, finger, 150.f, 1),
+                                    eng::act::rotateBy(0.75f, -720.f)),
+                      eng::act::callFuncN([](eng::Node* n) { parkSprite(n); })));
+    hint_layer->parti_main(bin, 0.75f);
+}
+
 std::shared_ptr<eng::SkeletonNode> PhaseScene::addPupil(int pupil, eng::Vec2 at, float scale, int z,
                                                         bool loopIdle) {
     auto node = makePupil(pupil);

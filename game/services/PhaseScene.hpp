@@ -109,6 +109,10 @@ public:
     // transparent until shown, z 0.
     std::array<std::shared_ptr<eng::Sprite>, 5> addThoughtBubbles(const std::array<eng::Vec2, 5>& at);
 
+    // Litter let go at `finger` lands in the bin at `bin` (node positions): a
+    // hop over the rim while it spins in, parked once in, a sparkle there.
+    void throwIntoBin(eng::Node* item, eng::Vec2 finger, eng::Vec2 bin);
+
     // --- completion --------------------------------------------------------
     // Celebration, penal_open scheduled, progress written, gate closed.
     void completePhase(const PhaseCompletion& how);
