@@ -96,6 +96,7 @@ protected:
         EXPECT_TRUE(sdtest::isInside(ink, box)) << "the text in its box";
         EXPECT_LT(box.getMaxY() - ink.getMaxY(), 15.f) << "the text starts at the top of its box";
         EXPECT_FALSE(ink.intersectsRect(sceneBox(e->popup_close.get()))) << "clear of the close button";
+        shot("explanation");
         tapNode(e->popup_close.get());
         step(0.2f);
     }
@@ -242,6 +243,7 @@ TEST_F(View10Test, CleansTheLabRunsTheThreeExperimentsAndOpensTheFinale) {
     for (int n = 1; n <= View_10::kPictures; ++n) EXPECT_EQ(v->pictures[n]->getOpacity(), 0);
     EXPECT_TRUE(v->done_button->isVisible());
     EXPECT_TRUE(pointsBeside(v->hint_layer->hint_hand.get(), sceneBox(v->done_button.get())));
+    shot("done");
     EXPECT_EQ(setting<int>("Which_Phase_Done_11"), 1);
 
     tapNode(v->done_button.get());

@@ -47,12 +47,6 @@ protected:
         return v;
     }
 
-    // Set SD_SHOT_DIR to look at the scene at each hand-over.
-    void shot(const char* name) {
-        const char* dir = std::getenv("SD_SHOT_DIR");
-        if (dir && *dir) host().screenshot().savePng(std::string(dir) + "/View_12_" + name + ".png");
-    }
-
     static Vec2 fingerFor(Vec2 blade) { return blade - kBladeOffset; }
 
     // Shovel to cart clod k (picks it up), then over heap k (drops it).
@@ -258,6 +252,7 @@ TEST_F(View12Test, HintsShowTheTurfTheWayToThePatchAndTheArrow) {
     EXPECT_TRUE(hand->isVisible());
     EXPECT_GT(hand->getNumberOfRunningActions(), 0);
     const eng::Rect arrow = sceneBox(v->arrow.get());
+    shot("4_aim_hint");
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(arrow.containsPoint(fingertip(hand)))
             << "at " << fingertip(hand).x << ", " << fingertip(hand).y;

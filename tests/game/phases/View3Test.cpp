@@ -196,6 +196,7 @@ TEST_F(View3Test, RepairsAllFourInstrumentsFillsTheBookAndCompletes) {
     const eng::Rect book(stand.getMinX(), stand.getMidY(), stand.size.width, stand.size.height / 2.f);
     EXPECT_TRUE(book.containsPoint(fingertip(hand)))
         << "fingertip at " << fingertip(hand).x << ", " << fingertip(hand).y;
+    shot("book_stand");
 
     fillBook(v);
     EXPECT_EQ(setting<int>("Which_Phase_Done_4"), 1);

@@ -41,12 +41,6 @@ protected:
         return v;
     }
 
-    // Set SD_SHOT_DIR to look at the scene at each hand-over.
-    void shot(const char* name) {
-        const char* dir = std::getenv("SD_SHOT_DIR");
-        if (dir && *dir) host().screenshot().savePng(std::string(dir) + "/View_6_" + name + ".png");
-    }
-
     void tapFace(View_6* v, int k) {
         tap(center(v->face_buttons[k].get()));
         step(0.6f); // the panel folds away

@@ -5,6 +5,7 @@
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
+#include "engine/render/Image.hpp"
 #include "game/services/AdService.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/PhaseScene.hpp"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -339,6 +341,13 @@ void GameHarness::setSettingBool(const std::string& key, bool v) {
 }
 void GameHarness::setSettingFloat(const std::string& key, float v) {
     CommanBridge::SetFloatUserDefault(key, v);
+}
+
+void GameHarness::shot(const std::string& name) {
+    const char* dir = std::getenv("SD_SHOT_DIR");
+    if (!dir || !*dir || !m_host) return;
+    const std::string file = std::string(dir) + "/" + sceneName() + "_" + name + ".png";
+    EXPECT_TRUE(m_host->screenshot().savePng(file)) << "cannot write " << file;
 }
 
 std::string GameHarness::dataDir() const {

@@ -143,6 +143,10 @@ protected:
     // The writable folder (ends with '/').
     std::string dataDir() const;
 
+    // With SD_SHOT_DIR set, the screen goes to <dir>/<scene>_<name>.png
+    // ("View_6_1_start.png"), to look at a scene at its hand-overs.
+    void shot(const std::string& name);
+
     eng::HeadlessHost& host() { return *m_host; }
 
 private:
