@@ -208,6 +208,11 @@ std::pair<std::shared_ptr<eng::ColorLayer>, std::shared_ptr<eng::Layer>> Experim
     return {cover, layer};
 }
 
+namespace {
+constexpr float kTextBoxTop = 470.f; // design y; the board spans 40..600
+constexpr float kTextBoxHeight = 390.f;
+} // namespace
+
 void ExperimentScene::Pop_up_Create() {
     touchOffForGood(); // until the text is typed out
     isPoppupOpen = true;
@@ -222,10 +227,13 @@ void ExperimentScene::Pop_up_Create() {
                        .shadow = true,
                        .shadowColor = {10, 10, 10, 255},
                        .shadowOffset = {0.f, -2.f},
-                       .boxSize = {700.f, 750.f},
-                       .hAlign = eng::TextHAlign::Left};
+                       .boxSize = {700.f, kTextBoxHeight},
+                       .hAlign = eng::TextHAlign::Left,
+                       .vAlign = eng::TextVAlign::Top};
+    // The text grows downwards from the top of its box, and the box lies
+    // inside the board, below the close button.
     popup_text = eng::Label::create(text);
-    popup_text->setPosition(designPoint(568, 110));
+    popup_text->setPosition(designPoint(568, kTextBoxTop - kTextBoxHeight / 2.f));
     popup_layer->addChild(popup_text);
     popup_close = placeDesign("Final_Popup_Close.png", {947, 529}, 0, popup_layer.get());
     popup_close->setScale(s);

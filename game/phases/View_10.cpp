@@ -335,6 +335,7 @@ void View_10::update(float /*dt*/) {
 }
 
 bool View_10::touchPicture(Vec2 p) {
+    if (m_experimentOpen) return true; // swallowed until the experiment is up
     for (int n = 1; n <= kPictures; ++n) {
         // Only a picture that has fully faded in opens its experiment.
         if (pictures[n]->getOpacity() != 255 || !pictures[n]->getBoundingBox().containsPoint(p)) continue;
@@ -358,10 +359,16 @@ void View_10::openExperiment(int n) {
         experiment = Exp_3::createScene();
         break;
     }
-    // Closed at once, so a second finger in the same frame cannot push twice;
-    // the gate runs on when the laboratory comes back.
-    setToucheOff(0.5f);
+    // The push happens at the next frame: a second finger before it must not
+    // push another. A flag rather than a timed gate, so the first tap after
+    // the return (the done button, the next picture) is not lost.
+    m_experimentOpen = true;
     eng::Director::get().pushScene(experiment);
+}
+
+void View_10::onEnter() {
+    PhaseScene::onEnter();
+    m_experimentOpen = false;
 }
 
 // --- completion -----------------------------------------------------------------------
@@ -370,7 +377,7 @@ void View_10::phaseDone() {
     showPicture(0, 0.f);
     hint_layer->parti_full_main(1.f);
     done_button->setVisible(true);
-    hint_layer->blink_hint_Hand(1.f, kDoneAt.x, kDoneAt.y);
+    hint_layer->blink_hint_Hand_beside(1.f, done_button->getBoundingBox());
     writeProgress(11, 1);
 }
 

@@ -87,6 +87,9 @@ public:
     std::array<std::shared_ptr<eng::Sprite>, kCheckPoints> check_points;
     std::shared_ptr<eng::Sprite> done_button;
 
+    // Back from an experiment (or first shown): the laboratory answers at once.
+    void onEnter() override;
+
 protected:
     void onTouchesBegan(const eng::Touch& touch) override;
     void onTouchesMoved(const eng::Touch& touch) override;
@@ -122,4 +125,6 @@ private:
     void setSceneScaleY(float s);
 
     bool m_finaleRequested = false;
+    // An experiment has been pushed and the laboratory is not back yet.
+    bool m_experimentOpen = false;
 };

@@ -24,6 +24,8 @@ constexpr Vec2 kPupilPlaces[5] = {
 
 constexpr Vec2 kBookStandIn{573, 146};
 constexpr Vec2 kBookStandOut{573, -250};
+// The open book on top of the stand's pole, where a tap opens the book.
+constexpr Vec2 kBookOnStand{573, 191};
 
 struct BookPlace {
     Vec2 icon;
@@ -225,7 +227,7 @@ void View_3::callBookStand() {
     ++bookStandCalls;
     bookStand->stopAllActions();
     bookStand->runAction(act::seq(act::delay(3.f), act::moveTo(0.5f, designPoint(kBookStandIn))));
-    pointersB[5]->blink_hint_2(3.5f, 569, 119);
+    pointersB[5]->blink_hint_2(3.5f, kBookOnStand.x, kBookOnStand.y);
     setToucheOff(3.5f);
     guitarDone = 2;
 }

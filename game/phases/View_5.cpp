@@ -32,6 +32,10 @@ eng::Rect View_5::designRect(float x, float y, float w, float h) {
     return {designPoint(x, y), eng::Size(w * designRatioX(), h * designRatioY())};
 }
 
+Vec2 View_5::fingerFor(Vec2 designDrop) {
+    return {designDrop.x, designDrop.y - kLift / designRatioY()};
+}
+
 Vec2 View_5::toDesign(Vec2 p) {
     return {p.x / designRatioX(), p.y / designRatioY()};
 }
@@ -244,14 +248,14 @@ void View_5::beganCounter(Vec2 finger) {
     if (carried_item != kNothing || phase_done) return;
     if (beganJuiceStation(finger)) return;
     if (wish == kNoodles && noodles_area->getBoundingBox().containsPoint(finger)) {
-        pickUp(noodles_spoon.get(), kSpoon, finger, {668, 359});
+        pickUp(noodles_spoon.get(), kSpoon, finger, fingerFor(kDishTarget));
     } else if (wish == kChips && chips_area->getBoundingBox().containsPoint(finger)) {
-        pickUp(chips_use.get(), kChipsCone, finger, {668, 359});
+        pickUp(chips_use.get(), kChipsCone, finger, fingerFor(kDishTarget));
     } else if (wish == kBottle && bottle_stand->getBoundingBox().containsPoint(finger)) {
         pickUp(bottle_use.get(), kBottleUse, finger, {544, 373});
     } else if (wish == kPizza && pizza_ready == 1 && pizza_full->isVisible() &&
                pizza_full->getBoundingBox().containsPoint(finger)) {
-        pickUp(pizza_full.get(), kPizzaFull, finger, {669, 355});
+        pickUp(pizza_full.get(), kPizzaFull, finger, fingerFor(kPizzaTarget));
     } else if (juice_stage == kPoured && glass->isVisible() &&
                glass->getBoundingBox().containsPoint(finger)) {
         pickUp(glass.get(), kJuiceGlass, finger, {464, 350});

@@ -201,6 +201,9 @@ void PhaseScene::schedulePanelOpen(float delay) {
 }
 
 void PhaseScene::writeProgress(int key, int value) {
+    // Playing an earlier phase again must not close a later one (or take
+    // back the finale that is due): progress only goes up.
+    if (CommanBridge::GetPhaseProgress(key) >= value) return;
     CommanBridge::SetPhaseProgress(key, value);
 }
 

@@ -118,7 +118,8 @@ public:
     void completePhase(const PhaseCompletion& how);
     // Schedules penal_open on the panel once after `delay` (name "penal_open").
     void schedulePanelOpen(float delay);
-    // Writes "Which_Phase_Done_<key>" = value and flushes.
+    // Raises "Which_Phase_Done_<key>" to value and flushes; a stored value
+    // at or above it is kept.
     static void writeProgress(int key, int value = 1);
 
     // --- helpers -----------------------------------------------------------
