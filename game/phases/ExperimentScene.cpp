@@ -28,7 +28,7 @@ bool ExperimentScene::initExperiment(const ExperimentDef& def) {
     m_def = def;
     // No settings panel and no back key: an experiment is left only through
     // the close button of its finished explanation.
-    if (!initFrame({.settingsPanel = false, .keyListener = false, .useLastTouch = true})) return false;
+    if (!initBase({.settingsPanel = false, .keyListener = false, .useLastTouch = true})) return false;
     switch (def.number) {
     case 1:
         help_Exp_1 = hint_layer;

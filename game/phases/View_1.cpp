@@ -68,7 +68,7 @@ std::shared_ptr<eng::Scene> View_1::createScene() {
 
 bool View_1::init() {
     // Settings panel at (-320, 80) z 100, then the main hint layer at z 1001.
-    if (!initFrame()) return false;
+    if (!initBase()) return false;
     for (int k = 1; k <= kItemHints; ++k) {
         item_hints[k] = helper_class::create();
         addChild(item_hints[k], kItemHintZ);

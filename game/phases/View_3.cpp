@@ -61,7 +61,7 @@ void View_3::hintAt(helper_class& h, float delay, Vec2 p) {
 // --- layout -----------------------------------------------------------------
 
 bool View_3::init() {
-    if (!initFrame({.hintZ = 1020})) return false;
+    if (!initBase({.hintZ = 1020})) return false;
     mainHint = hint_layer;
     mainHint->hint_sparkle->setColor(kRed);
     for (int i = 1; i <= kPointers; ++i) {
@@ -157,7 +157,7 @@ bool View_3::roomBegan(Vec2 p) {
     return false;
 }
 
-// --- the popup frame ----------------------------------------------------------
+// --- opening and closing a popup ----------------------------------------------------------
 
 std::shared_ptr<eng::Layer> View_3::openPopup(int tag) {
     if (settings_panel) settings_panel->disableAll();

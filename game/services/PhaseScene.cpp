@@ -26,20 +26,20 @@ PhaseScene::~PhaseScene() = default;
 
 // --- build -------------------------------------------------------------------
 
-bool PhaseScene::initFrame(const PhaseFrameDef& def) {
-    m_frame = def;
+bool PhaseScene::initBase(const PhaseBaseDef& def) {
+    m_base = def;
     auto makePanel = [this] {
-        if (!m_frame.settingsPanel) return;
+        if (!m_base.settingsPanel) return;
         settings_panel = SettingPanel::create();
         addChild(settings_panel, 100);
-        settings_panel->setPosition(designPoint(m_frame.panelPosition));
+        settings_panel->setPosition(designPoint(m_base.panelPosition));
     };
     auto makeHint = [this] {
         hint_layer = helper_class::create();
-        addChild(hint_layer, m_frame.hintZ);
+        addChild(hint_layer, m_base.hintZ);
         hint_layer->Hint_main();
     };
-    if (m_frame.hintBeforePanel) {
+    if (m_base.hintBeforePanel) {
         makeHint();
         makePanel();
     } else {
@@ -51,8 +51,8 @@ bool PhaseScene::initFrame(const PhaseFrameDef& def) {
                       .moved = [this](const eng::Touch& t) { onTouchesMoved(t); },
                       .ended = [this](const eng::Touch& t) { onTouchesEnded(t); },
                       .cancelled = [this](const eng::Touch& t) { onTouchesCancelled(t); },
-                      .useLastTouch = m_frame.useLastTouch});
-    if (m_frame.keyListener) listenForKeys();
+                      .useLastTouch = m_base.useLastTouch});
+    if (m_base.keyListener) listenForKeys();
     return true;
 }
 

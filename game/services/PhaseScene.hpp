@@ -11,7 +11,7 @@
 //       static std::shared_ptr<eng::Scene> createScene() { return PhaseScene::createScene<View_7>(); }
 //       const char* typeName() const override { return "View_7"; }
 //       bool init() override {
-//           if (!initFrame({.panelPosition = {-280.f, 80.f}})) return false;
+//           if (!initBase({.panelPosition = {-280.f, 80.f}})) return false;
 //           ... layout, first hint ...
 //           addBanner();
 //           return true;
@@ -41,7 +41,7 @@ class Sprite;
 constexpr int kPopupTag = 6470;
 
 // The parts of the common build that differ between scenes.
-struct PhaseFrameDef {
+struct PhaseBaseDef {
     bool settingsPanel = true;             // the experiments and the finale have none
     eng::Vec2 panelPosition{-320.f, 80.f}; // design point; phase 7: (-280, 80)
     bool hintBeforePanel = false;          // most phases make the panel first
@@ -66,7 +66,7 @@ public:
     // Each scene returns its class name ("View_1", ...).
     const char* typeName() const override { return "PhaseScene"; }
 
-    // The scene's build: initFrame(...), its own content, addBanner(); true.
+    // The scene's build: initBase(...), its own content, addBanner(); true.
     virtual bool init() = 0;
 
     // --- idle routines -----------------------------------------------------
@@ -143,7 +143,7 @@ protected:
     // The common part of the build, before the scene's own content: panel and
     // hint layer (Hint_main called), touch listener, enableKeypad after 1 s,
     // key listener.
-    bool initFrame(const PhaseFrameDef& def = {});
+    bool initBase(const PhaseBaseDef& def = {});
     // Last step of the build: the banner placeholder at z 10000.
     void addBanner();
 
@@ -160,7 +160,7 @@ protected:
     // To the loading screen (0.5 s fade) unless the rating prompt is up.
     virtual void onBackKey();
 
-    PhaseFrameDef m_frame;
+    PhaseBaseDef m_base;
 
 private:
     void runIdle(int n);

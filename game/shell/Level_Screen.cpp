@@ -128,7 +128,7 @@ void Level_Screen::onTouchMoved(eng::Vec2 p) {
         else if (newX < kLeftEnd)
             scroll_layer->setPosition(kLeftEnd, 0.f);
         else
-            scroll_layer->setPosition(newX * designFrame().width / 1136.f, 0.f);
+            scroll_layer->setPosition(newX * designSize().width / 1136.f, 0.f);
     }
     last_x = p.x;
 }

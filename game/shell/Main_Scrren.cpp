@@ -48,8 +48,8 @@ bool Main_Scrren::init() {
         {.began = [this](const eng::Touch& t) { onTouchBegan(convertToNodeSpace(t.getLocation())); }});
     listenForKeys();
 
-    const eng::Size frame = designFrame();
-    const float fx = frame.width / 1136.f, fy = frame.height / 640.f;
+    const eng::Size design = designSize();
+    const float fx = design.width / 1136.f, fy = design.height / 640.f;
     const float s = designScale();
 
     background = eng::Sprite::create("mainscreen_Background_2.png");

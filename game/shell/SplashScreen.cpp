@@ -12,9 +12,9 @@ std::shared_ptr<eng::ProgressBar> buildBarScreen(eng::Node& layer) {
     background->setPosition(designPoint(568.f, 320.f));
     layer.addChild(background, 0);
 
-    auto frame = eng::Sprite::create("Progress_bar_back.png");
-    frame->setPosition(designPoint(568.f, 120.f));
-    layer.addChild(frame, 10);
+    auto barBack = eng::Sprite::create("Progress_bar_back.png");
+    barBack->setPosition(designPoint(568.f, 120.f));
+    layer.addChild(barBack, 10);
 
     auto bar = eng::ProgressBar::create(eng::Sprite::create("Progress_bar_Front.png"));
     bar->setMidpoint({0.f, 0.5f});

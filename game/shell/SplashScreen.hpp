@@ -21,6 +21,6 @@ public:
     std::shared_ptr<eng::ProgressBar> progress_bar;
 };
 
-// The look both bar scenes share: background, bar frame, the bar filling in
+// The look both bar scenes share: background, the bar's back, the bar filling in
 // 3 s and the banner placeholder. Returns the bar.
 std::shared_ptr<eng::ProgressBar> buildBarScreen(eng::Node& layer);
