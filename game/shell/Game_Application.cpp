@@ -86,12 +86,15 @@ bool Game_Application::applicationDidFinishLaunching() {
 void Game_Application::applicationDidEnterBackground() {
     eng::Director::get().stopAnimation();
     eng::AudioEngine& audio = eng::AudioEngine::get();
+    // Paused, not only silenced: the tune carries on where it was, not further on.
+    audio.pauseAll();
     audio.setBackgroundMusicVolume(0.f);
     audio.setEffectsVolume(0.f);
 }
 
 void Game_Application::applicationWillEnterForeground() {
     eng::Director::get().startAnimation();
+    eng::AudioEngine::get().resumeAll();
     // With music off nothing is touched, so effects stay silent until the
     // sound switch is set again.
     if (isMusicOn) {
