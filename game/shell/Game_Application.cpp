@@ -4,9 +4,14 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
+#include "engine/platform/Settings.hpp"
+#include "game/services/ParentalGate.hpp"
 #include "game/shell/CommanBridge.hpp"
 #include "game/shell/Globals.hpp"
 #include "game/shell/SplashScreen.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -71,6 +76,40 @@ void Game_Application::applyStoredSettings() {
     setSoundStatus(isSoundOn ? 1.f : 0.f);
 }
 
+namespace {
+
+// The grown-ups' corner scales the game's own levels; a missing or broken value is full volume.
+float storedVolume(const char* key) {
+    float v = eng::Settings::get().getFloat(key, 1.f);
+    return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 1.f;
+}
+
+} // namespace
+
+float Game_Application::musicVolume() {
+    return storedVolume(kMusicVolumeKey);
+}
+
+float Game_Application::effectsVolume() {
+    return storedVolume(kEffectsVolumeKey);
+}
+
+float Game_Application::musicLevel() {
+    return kMusicVolume * musicVolume();
+}
+
+float Game_Application::effectsLevel(float base) {
+    return base * effectsVolume();
+}
+
+void Game_Application::setVolumes(float music, float effects) {
+    CommanBridge::SetFloatUserDefault(kMusicVolumeKey, std::clamp(music, 0.f, 1.f));
+    CommanBridge::SetFloatUserDefault(kEffectsVolumeKey, std::clamp(effects, 0.f, 1.f));
+    // Heard at once, through the switches as they stand.
+    setMusicStatus(isMusicOn ? 1.f : 0.f);
+    setSoundStatus(isSoundOn ? 1.f : 0.f);
+}
+
 bool Game_Application::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::get();
     adaptScreen(director.getFrameSize());
@@ -79,6 +118,8 @@ bool Game_Application::applicationDidFinishLaunching() {
     writeFirstLaunchDefaults();
     applyStoredSettings();
     eng::Platform::get().onShareEnded = [] { CommanBridge::shareDone(); };
+    // Where calls really leave the game, a grown-up lets them.
+    if (eng::Platform::get().reachesOutside()) eng::Platform::get().setGate(ParentalGate::platformGate());
     director.runWithScene(SplashScreen::createScene());
     return true;
 }
@@ -99,8 +140,8 @@ void Game_Application::applicationWillEnterForeground() {
     // sound switch is set again.
     if (isMusicOn) {
         eng::AudioEngine& audio = eng::AudioEngine::get();
-        audio.setBackgroundMusicVolume(kMusicVolume);
-        audio.setEffectsVolume(kForegroundEffectsVolume);
+        audio.setBackgroundMusicVolume(musicLevel());
+        audio.setEffectsVolume(effectsLevel(kForegroundEffectsVolume));
     }
 }
 
@@ -113,8 +154,8 @@ void Game_Application::volumeOff() {
 void Game_Application::volumeOn() {
     if (!isMusicOn) return;
     eng::AudioEngine& audio = eng::AudioEngine::get();
-    audio.setBackgroundMusicVolume(kMusicVolume);
-    audio.setEffectsVolume(kForegroundEffectsVolume);
+    audio.setBackgroundMusicVolume(musicLevel());
+    audio.setEffectsVolume(effectsLevel(kForegroundEffectsVolume));
 }
 
 void Game_Application::shareEnded() {
@@ -124,11 +165,11 @@ void Game_Application::shareEnded() {
 void Game_Application::setMusicStatus(float on) {
     isMusicOn = on != 0.f;
     CommanBridge::SetBoolUserDefault("isMusicOn", isMusicOn);
-    eng::AudioEngine::get().setBackgroundMusicVolume(isMusicOn ? kMusicVolume : 0.f);
+    eng::AudioEngine::get().setBackgroundMusicVolume(isMusicOn ? musicLevel() : 0.f);
 }
 
 void Game_Application::setSoundStatus(float on) {
     isSoundOn = on != 0.f;
     CommanBridge::SetBoolUserDefault("isSoundOn", isSoundOn);
-    eng::AudioEngine::get().setEffectsVolume(isSoundOn ? kEffectsVolume : 0.f);
+    eng::AudioEngine::get().setEffectsVolume(isSoundOn ? effectsLevel(kEffectsVolume) : 0.f);
 }

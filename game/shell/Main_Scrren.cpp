@@ -8,6 +8,7 @@
 #include "game/shell/CommanBridge.hpp"
 #include "game/shell/Game_Application.hpp"
 #include "game/shell/Globals.hpp"
+#include "game/shell/GrownUpsCorner.hpp"
 #include "game/shell/Navigate.hpp"
 
 namespace {
@@ -115,6 +116,7 @@ bool Main_Scrren::init() {
     title_busy = true; // until the entry moves are over
     runAction(eng::act::seq(eng::act::delay(1.f), eng::act::callFunc([] { play("title.mp3"); })));
 
+    GrownUpsCorner::addDoor(*this);
     addBannerPlaceholder(*this);
     return true;
 }
