@@ -7,9 +7,9 @@
 #include "engine/core/Action.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -5,11 +5,11 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Reach.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/Globals.hpp"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -51,10 +51,6 @@ Vec2 rightColumn(float x, float y) {
 // The same point for the hint calls, which scale design points themselves.
 Vec2 rightColumnHint(float x, float y) {
     return {x - kRight / designRatioX(), y};
-}
-
-bool within(Vec2 a, Vec2 b, float reach) {
-    return std::abs(a.x - b.x) <= reach && std::abs(a.y - b.y) <= reach;
 }
 
 void play(const char* file) {
@@ -213,7 +209,7 @@ void View_1::rubBoard(Vec2 finger) {
     // Both patches lie close together, so one stroke can rub both at once.
     for (int i = 1; i <= 2; ++i) {
         eng::Sprite* dust = board_dust[i].get();
-        if (!within(dust->getPosition(), cleaner->getPosition(), kDustReach)) continue;
+        if (!withinSquare(dust->getPosition(), cleaner->getPosition(), kDustReach)) continue;
         rubSound();
         if (i == 1) item_hints[1]->hide_hint();
         const uint8_t o = dust->getOpacity();
@@ -299,7 +295,8 @@ void View_1::dragFloorObject(Vec2 finger) {
     eng::Sprite* slot = cup_slots[k].get();
     object->setPosition(finger.x, finger.y + 50.f);
     object->setLocalZOrder(10);
-    if (!within(object->getPosition(), slot->getPosition(), kSlotReach)) return; // only its own slot takes it
+    if (!withinSquare(object->getPosition(), slot->getPosition(), kSlotReach))
+        return; // only its own slot takes it
 
     object->stopAllActions();
     object->runAction(act::seq(act::par(act::moveTo(0.35f, slot->getPosition()), act::scaleTo(0.35f, 0.85f)),

@@ -7,14 +7,14 @@
 #include "engine/core/Director.hpp"
 #include "engine/render/RenderTarget.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/phases/Exp_1.hpp"
 #include "game/phases/Exp_2.hpp"
 #include "game/phases/Exp_3.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <algorithm>
 #include <cmath>

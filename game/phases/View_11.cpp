@@ -3,10 +3,10 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/physics/PhysicsDebugDraw.hpp"
 #include "game/services/SkeletonCache.hpp"
 #include "game/services/Spine_Helper.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdlib>
 

@@ -4,9 +4,10 @@
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Reach.hpp"
 #include "game/services/SkeletonCache.hpp"
 #include "game/services/Spine_Helper.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -246,8 +247,7 @@ void View_12::carrySoil() {
     if (carrying_soil == 0) {
         const Vec2 clod = cartSoilPosition(soil_index);
         const Vec2 blade = blade_marker->getPosition();
-        if (std::abs(blade.x - clod.x) <= kPickUpTolerance &&
-            std::abs(blade.y - clod.y) <= kPickUpTolerance) {
+        if (withinSquare(blade, clod, kPickUpTolerance)) {
             hint_layer->hide_hint();
             const Vec2 heap = soil_heap[size_t(soil_index)]->getPosition();
             hint_layer->blink_hint(0.f, heap.x, heap.y);

@@ -9,10 +9,10 @@
 #include "engine/render/RenderTarget.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdio>
 
@@ -278,7 +278,7 @@ void View_2::saveDrawing() {
 
     eng::Scene* running = eng::Director::get().getRunningScene();
     if (running) running->setScaleY(1.f); // the photo is taken unsqueezed
-    eng::Director::get().getTextureCache().removeAllTextures();
+    eng::TextureCache::shared().removeAllTextures();
 
     capturePhoto();
 

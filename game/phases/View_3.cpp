@@ -4,12 +4,11 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
 #include "game/services/Spine_Helper.hpp"
-#include "game/shell/Globals.hpp"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -50,10 +49,6 @@ std::shared_ptr<eng::Scene> View_3::createScene() {
 
 eng::Rect View_3::designRect(float x, float y, float w, float h) {
     return {designPoint(x, y), {w * designRatioX(), h * designRatioY()}};
-}
-
-bool View_3::withinSquare(Vec2 a, Vec2 b, float n) {
-    return std::fabs(a.x - b.x) <= n * designRatioX() && std::fabs(a.y - b.y) <= n * designRatioY();
 }
 
 // --- layout -----------------------------------------------------------------

@@ -178,6 +178,4 @@ private:
 public:
     // Design rectangle (lower-left corner, size) in node coordinates.
     static eng::Rect designRect(float x, float y, float w, float h);
-    // Both coordinates of a and b within n design points (bounds included).
-    static bool withinSquare(eng::Vec2 a, eng::Vec2 b, float n);
 };

@@ -3,9 +3,10 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Reach.hpp"
 #include "game/phases/View_3.hpp"
 #include "game/services/AssetNames.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdio>
 #include <string>
@@ -312,7 +313,7 @@ void View_3::pianoMoved(Vec2 p) {
     case 3: {
         auto& drag = pianoDrag[pianoTool];
         drag->setPosition(p + designPoint(kDragOffset));
-        if (withinSquare(drag->getPosition(), cover[pianoTool - 1]->getPosition(), kCoverTolerance))
+        if (withinDesignSquare(drag->getPosition(), cover[pianoTool - 1]->getPosition(), kCoverTolerance))
             renewCover(pianoTool - 1);
         break;
     }

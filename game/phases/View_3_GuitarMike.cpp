@@ -3,9 +3,10 @@
 #include "engine/content/Animation.hpp"
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Reach.hpp"
 #include "game/phases/View_3.hpp"
 #include "game/services/AssetNames.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdio>
 #include <string>
@@ -147,7 +148,7 @@ void View_3::guitarMoved(Vec2 p) {
         stringInHand->setPosition(p + designPoint(kStringOffset));
         const bool first = guitarTool == 2;
         auto& target = first ? string1 : string2;
-        if (!withinSquare(stringInHand->getPosition(), target->getPosition(), kStringTolerance)) break;
+        if (!withinDesignSquare(stringInHand->getPosition(), target->getPosition(), kStringTolerance)) break;
         target->setTexture(first ? "VIew_3_Gitar_Use_Wire_3.png" : "VIew_3_Gitar_Use_Wire_4.png");
         target->setVisible(true);
         parkSprite(stringInHand.get());
@@ -168,7 +169,7 @@ void View_3::guitarMoved(Vec2 p) {
         auto& screw = first ? screwA : screwB;
         // A screw goes back only where one is missing.
         if (screw->isVisible() ||
-            !withinSquare(screwInHand->getPosition(), screw->getPosition(), kStringTolerance))
+            !withinDesignSquare(screwInHand->getPosition(), screw->getPosition(), kStringTolerance))
             break;
         mainHint->hide_hint();
         parkSprite(screwInHand.get());
@@ -325,7 +326,7 @@ void View_3::mikeMoved(Vec2 p) {
     switch (mikeTool) {
     case 1:
         speaker->setPosition(p + designPoint(kSpeakerOffset));
-        if (!withinSquare(p, mikeHead->getPosition(), kMikeTolerance)) break;
+        if (!withinDesignSquare(p, mikeHead->getPosition(), kMikeTolerance)) break;
         mainHint->hide_hint();
         mikeHead->setVisible(true);
         mainHint->parti_main(mikeHead->getPosition(), 0.f);
@@ -337,7 +338,7 @@ void View_3::mikeMoved(Vec2 p) {
         break;
     case 2:
         batteryInHand->setPosition(p + designPoint(kMikePartOffset));
-        if (!withinSquare(batteryInHand->getPosition(), battery->getPosition(), kMikeTolerance)) break;
+        if (!withinDesignSquare(batteryInHand->getPosition(), battery->getPosition(), kMikeTolerance)) break;
         mainHint->hide_hint();
         battery->setVisible(true);
         mainHint->parti_main(battery->getPosition(), 0.f);

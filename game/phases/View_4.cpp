@@ -4,9 +4,9 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/Globals.hpp"
 
 using eng::Vec2;
 namespace act = eng::act;

@@ -6,11 +6,11 @@
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Reach.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/Globals.hpp"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -280,8 +280,7 @@ void View_5::beganCounter(Vec2 finger) {
 bool View_5::served(eng::Sprite* item) const {
     const Vec2 at = item->getPosition();
     auto near = [at](Vec2 design, float tolerance) {
-        const Vec2 target = designPoint(design);
-        return std::fabs(at.x - target.x) <= tolerance && std::fabs(at.y - target.y) <= tolerance;
+        return withinSquare(at, designPoint(design), tolerance);
     };
     switch (carried_item) {
     case kSpoon:

@@ -5,9 +5,9 @@
 #include "engine/content/Animation.hpp"
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/Globals.hpp"
 #include "game/phases/View_5.hpp"
 #include "game/services/AssetNames.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdio>
 #include <string>

@@ -3,11 +3,11 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <array>
 #include <utility>

@@ -3,7 +3,7 @@
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
 
 #include <string>
 

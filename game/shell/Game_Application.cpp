@@ -4,14 +4,11 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
-#include "engine/platform/Settings.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Sound.hpp"
 #include "game/services/ParentalGate.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
 #include "game/shell/SplashScreen.hpp"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -76,40 +73,6 @@ void Game_Application::applyStoredSettings() {
     setSoundStatus(isSoundOn ? 1.f : 0.f);
 }
 
-namespace {
-
-// The grown-ups' corner scales the game's own levels; a missing or broken value is full volume.
-float storedVolume(const char* key) {
-    float v = eng::Settings::get().getFloat(key, 1.f);
-    return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 1.f;
-}
-
-} // namespace
-
-float Game_Application::musicVolume() {
-    return storedVolume(kMusicVolumeKey);
-}
-
-float Game_Application::effectsVolume() {
-    return storedVolume(kEffectsVolumeKey);
-}
-
-float Game_Application::musicLevel() {
-    return kMusicVolume * musicVolume();
-}
-
-float Game_Application::effectsLevel(float base) {
-    return base * effectsVolume();
-}
-
-void Game_Application::setVolumes(float music, float effects) {
-    CommanBridge::SetFloatUserDefault(kMusicVolumeKey, std::clamp(music, 0.f, 1.f));
-    CommanBridge::SetFloatUserDefault(kEffectsVolumeKey, std::clamp(effects, 0.f, 1.f));
-    // Heard at once, through the switches as they stand.
-    setMusicStatus(isMusicOn ? 1.f : 0.f);
-    setSoundStatus(isSoundOn ? 1.f : 0.f);
-}
-
 bool Game_Application::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::get();
     adaptScreen(director.getFrameSize());
@@ -160,16 +123,4 @@ void Game_Application::volumeOn() {
 
 void Game_Application::shareEnded() {
     CommanBridge::shareDone();
-}
-
-void Game_Application::setMusicStatus(float on) {
-    isMusicOn = on != 0.f;
-    CommanBridge::SetBoolUserDefault("isMusicOn", isMusicOn);
-    eng::AudioEngine::get().setBackgroundMusicVolume(isMusicOn ? musicLevel() : 0.f);
-}
-
-void Game_Application::setSoundStatus(float on) {
-    isSoundOn = on != 0.f;
-    CommanBridge::SetBoolUserDefault("isSoundOn", isSoundOn);
-    eng::AudioEngine::get().setEffectsVolume(isSoundOn ? effectsLevel(kEffectsVolume) : 0.f);
 }

@@ -5,9 +5,9 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Sound.hpp"
 #include "game/services/ParentalGate.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Game_Application.hpp"
 #include "game/shell/Last_View.hpp"
 
 #include <cmath>
@@ -200,12 +200,12 @@ void GrownUpsCorner::showConfirm(bool shown) {
 }
 
 void GrownUpsCorner::showVolumes() {
-    m_music->setString("Music " + percent(Game_Application::musicVolume()));
-    m_sound->setString("Sounds " + percent(Game_Application::effectsVolume()));
+    m_music->setString("Music " + percent(musicVolume()));
+    m_sound->setString("Sounds " + percent(effectsVolume()));
 }
 
 void GrownUpsCorner::changeVolume(bool music, float by) {
-    float m = Game_Application::musicVolume(), e = Game_Application::effectsVolume();
+    float m = musicVolume(), e = effectsVolume();
     // Whole steps, so ten presses always reach 0 or 100%.
     auto stepTo = [by](float v) {
         return std::clamp(std::round((v + by) / kVolumeStep) * kVolumeStep, 0.f, 1.f);
@@ -214,7 +214,7 @@ void GrownUpsCorner::changeVolume(bool music, float by) {
         m = stepTo(m);
     else
         e = stepTo(e);
-    Game_Application::setVolumes(m, e);
+    setVolumes(m, e);
     showVolumes();
 }
 

@@ -4,11 +4,11 @@
 #include "engine/core/Director.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <string>
 
@@ -49,7 +49,7 @@ bool Last_View::init() {
         // Not painted yet: its place on the wall stays empty.
         if (!eng::Files::isFile(path)) continue;
         // Phase 2 may have painted it again since it was last shown.
-        eng::Director::get().getTextureCache().removeTexture(path);
+        eng::TextureCache::shared().removeTexture(path);
         drawings[size_t(n)] = addSprite(*this, path, kDrawingPlaces[n]);
         drawings[size_t(n)]->setScale(0.25f);
     }

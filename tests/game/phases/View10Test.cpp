@@ -7,11 +7,11 @@
 #include "engine/core/Director.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/RenderTarget.hpp"
+#include "game/common/Globals.hpp"
 #include "game/phases/Exp_1.hpp"
 #include "game/phases/Exp_2.hpp"
 #include "game/phases/Exp_3.hpp"
 #include "game/phases/View_10.hpp"
-#include "game/shell/Globals.hpp"
 #include "support/game/GameHarness.hpp"
 
 #include <algorithm>

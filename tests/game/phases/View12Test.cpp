@@ -8,8 +8,8 @@
 #include "engine/host/Host.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/phases/View_12.hpp"
-#include "game/shell/Globals.hpp"
 #include "support/game/GameHarness.hpp"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // the mixer) and drags each onto the tray, until the fourth pupil has gone.
 #include "engine/content/Sprite.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/phases/View_5.hpp"
-#include "game/shell/Globals.hpp"
 #include "game/shell/Level_Screen.hpp"
 #include "support/game/GameHarness.hpp"
 

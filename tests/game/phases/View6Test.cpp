@@ -2,9 +2,9 @@
 // outfit; when every category has been worn once, tap done.
 #include "engine/content/Sprite.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/phases/View_6.hpp"
 #include "game/services/Outfits.hpp"
-#include "game/shell/Globals.hpp"
 #include "game/shell/Last_View.hpp"
 #include "game/shell/Level_Screen.hpp"
 #include "support/game/GameHarness.hpp"

@@ -4,9 +4,9 @@
 
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <algorithm>
 #include <set>

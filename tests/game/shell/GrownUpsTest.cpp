@@ -5,9 +5,10 @@
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/render/Image.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Sound.hpp"
 #include "game/services/ParentalGate.hpp"
 #include "game/shell/Game_Application.hpp"
-#include "game/shell/Globals.hpp"
 #include "game/shell/GrownUpsCorner.hpp"
 #include "game/shell/Last_View.hpp"
 #include "game/shell/Main_Scrren.hpp"
@@ -214,9 +215,9 @@ TEST_F(GrownUps, TheCornerOpensEveryActivityStartsTheDayAgainAndSetsTheVolumes) 
     EXPECT_NEAR(setting<float>("Music_Volume"), 0.7f, 1e-5);
     EXPECT_NEAR(setting<float>("Effects_Volume"), 0.1f, 1e-5);
     eng::AudioEngine& audio = eng::AudioEngine::get();
-    EXPECT_NEAR(audio.getBackgroundMusicVolume(), Game_Application::kMusicVolume * 0.7f,
+    EXPECT_NEAR(audio.getBackgroundMusicVolume(), kMusicVolume * 0.7f,
                 1e-5); // heard at once
-    EXPECT_NEAR(audio.getEffectsVolume(), Game_Application::kEffectsVolume * 0.1f, 1e-5);
+    EXPECT_NEAR(audio.getEffectsVolume(), kEffectsVolume * 0.1f, 1e-5);
 
     press("corner_back");
     step(0.1f);
@@ -225,9 +226,8 @@ TEST_F(GrownUps, TheCornerOpensEveryActivityStartsTheDayAgainAndSetsTheVolumes) 
     // Stored like the other settings: the next start plays at these levels.
     relaunch();
     step(0.1f);
-    EXPECT_NEAR(Game_Application::musicVolume(), 0.7f, 1e-5);
-    EXPECT_NEAR(eng::AudioEngine::get().getBackgroundMusicVolume(), Game_Application::kMusicVolume * 0.7f,
-                1e-5);
+    EXPECT_NEAR(musicVolume(), 0.7f, 1e-5);
+    EXPECT_NEAR(eng::AudioEngine::get().getBackgroundMusicVolume(), kMusicVolume * 0.7f, 1e-5);
 }
 
 TEST_F(GrownUps, AChildAtTheDoorOnlyMeetsTheGate) {

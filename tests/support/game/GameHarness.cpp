@@ -4,14 +4,14 @@
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
-#include "game/services/AdService.hpp"
+#include "game/common/AdService.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/PhaseScene.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
 #include "game/shell/Game_Application.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <fcntl.h>
 #include <spawn.h>
