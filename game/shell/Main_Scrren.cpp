@@ -9,6 +9,7 @@
 #include "game/services/Outfits.hpp"
 #include "game/services/PhaseScene.hpp"
 #include "game/services/SkeletonCache.hpp"
+#include "game/shell/GrownUpsCorner.hpp"
 
 namespace {
 
@@ -93,6 +94,7 @@ bool Main_Scrren::init() {
     title_busy = true; // until the entry moves are over
     runAction(eng::act::seq(eng::act::delay(1.f), eng::act::callFunc([] { play("title.mp3"); })));
 
+    GrownUpsCorner::addDoor(*this);
     addBannerPlaceholder(*this);
     return true;
 }

@@ -353,6 +353,25 @@ TEST_F(View3Test, PianoRubbingKeepsPartialCleaningAndOneDirtIsNotEnough) {
     EXPECT_FALSE(v->cover[1]->isVisible());
 }
 
+TEST_F(View3Test, ANarrowBookIconAnswersAFingerJustBesideIt) {
+    View_3* v = open();
+    v->Create_Book_Popup();
+    step(0.6f);
+    std::vector<const eng::Node*> icons;
+    for (int k = 1; k <= View_3::kBookPictures; ++k) icons.push_back(v->bookIcons[k].get());
+    int tried = 0;
+    for (int k = 1; k <= View_3::kBookPictures; ++k) {
+        for (Vec2 q : ownMargin(v->bookIcons[k].get(), icons)) {
+            ++tried;
+            down(q);
+            EXPECT_EQ(v->bookTool, k) << "beside icon " << k << " at " << q.x << ", " << q.y;
+            up(q);
+            frames(1);
+        }
+    }
+    EXPECT_GT(tried, 0) << "no icon is narrower than a finger";
+}
+
 TEST_F(View3Test, BookTakesEachPictureOnlyOnItsOwnSilhouette) {
     View_3* v = open();
     v->Create_Book_Popup(); // straight in: the book's own rules are under test
