@@ -214,7 +214,8 @@ TEST_F(Layout, BookCardsAreOneSizeWithRoomBetween) {
 TEST_F(Layout, WholeThingsAreNotCutAtThePictureEdge) {
     for (const char* name : {"View_5_pizza_popup_Roller_ani_1.png", "View_5_pizza_popup_Roller_ani_2.png",
                              "View_5_pizza_popup_Roller_ani_3.png", "View_5_pizza_popup_Roller_ani_4.png",
-                             "View_5_Pizza_popup_Tray.png", "View_5_Tray_main.png"}) {
+                             "View_5_Pizza_popup_Tray.png", "View_5_Tray_main.png", "View_6_Char_Face_1.png",
+                             "View_6_Char_Face_2.png", "View_6_Char_Face_3.png", "View_6_Char_Face_4.png"}) {
         const Picture& p = picture(name);
         ASSERT_GT(p.w, 0) << name;
         int edge = 0;
