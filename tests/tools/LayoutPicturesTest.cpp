@@ -177,6 +177,7 @@ TEST_F(Layout, LayersStayOnWhatTheyLieOn) {
         {{"View_5_pizza_popup_Vegi_Pizza_Main.png", 184, 102}, dough},
         {{"View_3_Dram_Panel_Obj_5.png", 1019, 70}, {"VIew_3_Dram_Popup.png", 568, 320, 1, toolColumn}},
         {{"View_3_Dram_Panel_Obj_1.png", 1019, 550}, {"VIew_3_Dram_Popup.png", 568, 320, 1, toolColumn}},
+        {{"BV_Popup_Basket.png", 203, 148}, {"BV_Popup_Main.png", 568, 320, 1, boardInside}},
         {{"View_4_game_4_Texture_4.png", 235, 71}, {"View_4_game_4_Popup.png", 568, 290, 1, boardInside}},
         {{"View_4_game_4_Texture_1.png", 237, 461}, {"View_4_game_4_Popup.png", 568, 290, 1, boardInside}},
         {{"View_4_game_4_Texture_8.png", 669, 98}, {"View_4_game_4_Popup.png", 568, 290, 1, boardInside}},
