@@ -293,12 +293,14 @@ KIT_RECIPE(classroom) {
         poster(c, 220, Y(590), 120, 90, H("#66bb6a"), "ABC");
         wallClock(c, 300, Y(445), 34);
     } else {
-        // Phase 4: board behind the clock's place, windows both sides.
-        blackboard(c, 330, Y(470), 480, 470 - 360);
-        draw::label(c, "Puzzle time!", 570, Y(415), 40, H("#ffffff"), 0);
+        // Phase 4: the thought bubbles float over the pupils (design y 420
+        // to 530), so the board hangs above them right of the clock and the
+        // bookshelf stands in the gap between the third and fourth bubble.
+        blackboard(c, 664, Y(628), 236, 628 - 566);
+        draw::label(c, "Puzzle time!", 782, Y(597), 32, H("#ffffff"), 0, Color{}, 220);
         draw::window(c, 60, Y(600), 160, 180);
-        draw::window(c, w - 220, Y(600), 160, 180);
-        bookshelf(c, 880, Y(350) - 170, 200, 170);
+        draw::window(c, w - 200, Y(600), 150, 180);
+        bookshelf(c, 838, Y(516), 108, 516 - 362);
         poster(c, 70, Y(390), 120, 80, H("#ffa726"), "1 2 3");
     }
     (void)bd;
