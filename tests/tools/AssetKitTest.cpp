@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace packtest;
+using namespace sdtest;
 
 namespace {
 

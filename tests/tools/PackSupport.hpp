@@ -20,7 +20,7 @@
 
 extern char** environ;
 
-namespace packtest {
+namespace sdtest {
 
 inline std::string packDir() {
     return SD_ASSET_BUILD_DIR;
@@ -209,6 +209,4 @@ inline std::string slurp(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-using sdtest::TempDir;
-
-} // namespace packtest
+} // namespace sdtest

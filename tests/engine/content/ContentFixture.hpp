@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace contenttest {
+namespace sdtest {
 
 inline const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -113,4 +113,4 @@ inline Ink inkOf(const eng::Image& img, int threshold = 32) {
     return ink;
 }
 
-} // namespace contenttest
+} // namespace sdtest

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 using namespace eng;
-using namespace contenttest;
+using namespace sdtest;
 
 namespace {
 

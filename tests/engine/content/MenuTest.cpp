@@ -4,7 +4,7 @@
 #include "engine/content/ScrollView.hpp"
 
 using namespace eng;
-using namespace contenttest;
+using namespace sdtest;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 using namespace eng;
-using namespace contenttest;
+using namespace sdtest;
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 using namespace eng;
-using sktest::LogCapture;
-using sktest::ScratchAssets;
+using sdtest::LogCapture;
+using sdtest::ScratchAssets;
 
 TEST(SkeletonData, LoadsTheFixtureWithDurations) {
     ScratchAssets assets;

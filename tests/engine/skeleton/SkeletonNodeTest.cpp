@@ -11,8 +11,8 @@
 #include <cmath>
 
 using namespace eng;
-using sktest::LogCapture;
-using sktest::ScratchAssets;
+using sdtest::LogCapture;
+using sdtest::ScratchAssets;
 
 namespace {
 

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace sktest {
-
-using sdtest::LogCapture;
+namespace sdtest {
 
 // A fresh folder searched after the fixtures; removed at the end.
 struct ScratchAssets {
@@ -31,4 +29,4 @@ struct ScratchAssets {
     }
 };
 
-} // namespace sktest
+} // namespace sdtest

@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace chartest {
-
-using sdtest::LogCapture;
+namespace sdtest {
 
 // Every outfit slot of pupil 1..4's catalogue.
 inline std::vector<std::string> outfitSlots(int pupil) {
@@ -59,4 +57,4 @@ struct ScratchCharacters {
     }
 };
 
-} // namespace chartest
+} // namespace sdtest

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <map>
 
-using chartest::LogCapture;
-using chartest::outfitSlots;
-using chartest::ScratchCharacters;
+using sdtest::LogCapture;
+using sdtest::outfitSlots;
+using sdtest::ScratchCharacters;
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <map>
 
-using chartest::LogCapture;
-using chartest::ScratchCharacters;
+using sdtest::LogCapture;
+using sdtest::ScratchCharacters;
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(SkeletonCache, ThePacksPupilsCarryTheirWholeOutfitCatalogue) {
     for (int k = 1; k <= 4; ++k) {
         auto pupil = makePupil(k);
         ASSERT_NE(pupil->data(), nullptr) << k;
-        for (const std::string& slot : chartest::outfitSlots(k))
+        for (const std::string& slot : sdtest::outfitSlots(k))
             EXPECT_TRUE(pupil->hasSlot(slot)) << k << " " << slot;
         for (const char* anim : {"Idle", "Idle_EB", "Down", "Right", "Up", "Happy", "Happy_EB"})
             EXPECT_GT(pupil->getAnimationDuration(anim), 0.f) << k << " " << anim;
