@@ -96,8 +96,6 @@ protected:
     void onTouchesEnded(const eng::Touch& touch) override;
 
 private:
-    std::shared_ptr<eng::Sprite> place(const std::string& file, eng::Vec2 designAt, int z);
-
     // --- the jobs, in order ------------------------------------------------------
     void dragLitter(eng::Vec2 finger);
     void litterDone();

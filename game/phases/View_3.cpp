@@ -36,10 +36,10 @@ struct BookPlace {
 constexpr BookPlace kBookPlaces[View_3::kBookPictures + 1] = {
     {{}, {}},
     {{398, 73}, {654, 348}},
-    {{485, 74}, {825, 517}},
-    {{565, 70}, {488, 263}},
-    {{653, 71}, {370, 349}},
-    {{710, 75}, {832, 271}},
+    {{472, 74}, {825, 517}},
+    {{546, 70}, {488, 263}},
+    {{619, 71}, {370, 349}},
+    {{693, 75}, {832, 271}},
     {{767, 72}, {449, 434}},
 };
 
@@ -55,10 +55,15 @@ eng::Rect View_3::designRect(float x, float y, float w, float h) {
     return {designPoint(x, y), {w * designRatioX(), h * designRatioY()}};
 }
 
+void View_3::hintAt(helper_class& h, float delay, Vec2 p) {
+    h.hide_hint();
+    h.blink_hint(delay, p.x, p.y);
+}
+
 // --- layout -----------------------------------------------------------------
 
 bool View_3::init() {
-    if (!initFrame({.hintZ = 1020})) return false;
+    if (!initBase({.hintZ = 1020})) return false;
     mainHint = hint_layer;
     mainHint->hint_sparkle->setColor(kRed);
     for (int i = 1; i <= kPointers; ++i) {
@@ -154,7 +159,7 @@ bool View_3::roomBegan(Vec2 p) {
     return false;
 }
 
-// --- the popup frame ----------------------------------------------------------
+// --- opening and closing a popup ----------------------------------------------------------
 
 std::shared_ptr<eng::Layer> View_3::openPopup(int tag) {
     if (settings_panel) settings_panel->disableAll();
@@ -167,7 +172,7 @@ std::shared_ptr<eng::Layer> View_3::openPopup(int tag) {
     popup->stopAllActions();
     popup->runAction(act::moveTo(0.5f, pivot));
     setToucheOff(0.5f);
-    addTo(*popup, "BG_BLACK.png", {568, 320});
+    placeDesign("BG_BLACK.png", {568, 320}, 0, popup.get());
     return popup;
 }
 
@@ -180,13 +185,6 @@ void View_3::closePopup(const std::shared_ptr<eng::Layer>& popup, float wait) {
                                   if (panel) panel->enableAll();
                               }),
                               act::removeSelf()));
-}
-
-std::shared_ptr<eng::Sprite> View_3::addTo(eng::Layer& popup, const char* file, Vec2 at, int z) {
-    auto s = eng::Sprite::create(file);
-    s->setPosition(designPoint(at));
-    popup.addChild(s, z);
-    return s;
 }
 
 void View_3::pulse(eng::Node* icon) {
@@ -240,14 +238,14 @@ void View_3::callBookStand() {
 
 void View_3::Create_Book_Popup() {
     bookPopup = openPopup(kBookTag);
-    addTo(*bookPopup, "VIew_3_Book_popup.png", {568, 365});
-    addTo(*bookPopup, "VIew_3_Book_Panel.png", {568, 76});
+    placeDesign("VIew_3_Book_popup.png", {568, 365}, 0, bookPopup.get());
+    placeDesign("VIew_3_Book_Panel.png", {568, 76}, 0, bookPopup.get());
     for (int k = 1; k <= kBookPictures; ++k) {
-        bookIcons[k] =
-            addTo(*bookPopup, numbered("VIew_3_Book_Panel_Obj_%d.png", k).c_str(), kBookPlaces[k].icon, 1);
-        silhouettes[k] =
-            addTo(*bookPopup, numbered("VIew_3_Book_Use_Black_%d.png", k).c_str(), kBookPlaces[k].silhouette);
-        pictures[k] = addTo(*bookPopup, numbered("VIew_3_Book_Main_Obj_%d.png", k).c_str(), {});
+        bookIcons[k] = placeDesign(numbered("VIew_3_Book_Panel_Obj_%d.png", k).c_str(), kBookPlaces[k].icon,
+                                   1, bookPopup.get());
+        silhouettes[k] = placeDesign(numbered("VIew_3_Book_Use_Black_%d.png", k).c_str(),
+                                     kBookPlaces[k].silhouette, 0, bookPopup.get());
+        pictures[k] = placeDesign(numbered("VIew_3_Book_Main_Obj_%d.png", k).c_str(), {}, 0, bookPopup.get());
         parkSprite(pictures[k].get());
     }
     bookTool = 0;

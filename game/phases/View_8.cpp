@@ -41,7 +41,7 @@ float View_8::gap() const {
 // --- layout -----------------------------------------------------------------
 
 bool View_8::init() {
-    if (!initFrame()) return false;
+    if (!initBase()) return false;
 
     picture = eng::Sprite::create(numbered("View_8_Bg_%d.png", Which_Hidden, 0));
     picture->setPosition(designPoint(568, 320));

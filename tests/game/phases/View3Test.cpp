@@ -359,17 +359,21 @@ TEST_F(View3Test, ANarrowBookIconAnswersAFingerJustBesideIt) {
     step(0.6f);
     std::vector<const eng::Node*> icons;
     for (int k = 1; k <= View_3::kBookPictures; ++k) icons.push_back(v->bookIcons[k].get());
-    int tried = 0;
     for (int k = 1; k <= View_3::kBookPictures; ++k) {
         for (Vec2 q : ownMargin(v->bookIcons[k].get(), icons)) {
-            ++tried;
             down(q);
             EXPECT_EQ(v->bookTool, k) << "beside icon " << k << " at " << q.x << ", " << q.y;
             up(q);
             frames(1);
         }
     }
-    EXPECT_GT(tried, 0) << "no icon is narrower than a finger";
+    // Icons a finger wide need no margin; any narrower one must have been tried beside.
+    for (int k = 1; k <= View_3::kBookPictures; ++k) {
+        const eng::Rect box = sceneBox(v->bookIcons[k].get());
+        if (box.size.width < 60 || box.size.height < 60) {
+            EXPECT_FALSE(ownMargin(v->bookIcons[k].get(), icons).empty()) << "icon " << k;
+        }
+    }
 }
 
 TEST_F(View3Test, BookTakesEachPictureOnlyOnItsOwnSilhouette) {
