@@ -3,12 +3,12 @@
 // and a plain copy of the framebuffer for scale.
 #include "Bench.hpp"
 
-#include "engine/render/SceneRender.hpp"
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/RasterKernels.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #ifdef SD_HAVE_PIXMAN
 #include <pixman.h>

@@ -1,5 +1,5 @@
-#include "engine/render/SceneRender.hpp"
 #include "engine/render/RenderTarget.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"

@@ -1,9 +1,9 @@
-#include "engine/render/SceneRender.hpp"
 #include "engine/render/RenderTarget.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #include "RenderTestUtil.hpp"
 #include "support/engine/EngineFixture.hpp"
