@@ -60,4 +60,16 @@ void TextureCache::removeAllTextures() {
     m_failed.clear();
 }
 
+size_t TextureCache::removeUnusedTextures() {
+    size_t n = 0;
+    for (auto it = m_textures.begin(); it != m_textures.end();)
+        if (it->second.use_count() == 1) {
+            it = m_textures.erase(it);
+            ++n;
+        } else {
+            ++it;
+        }
+    return n;
+}
+
 } // namespace eng

@@ -24,6 +24,9 @@ public:
     void addTexture(const std::string& key, Texture::Ptr texture);
     void removeTexture(const std::string& key);
     void removeAllTextures();
+    // Drops the pictures nothing but the cache holds (a scene change leaves
+    // those of the scene gone); returns how many.
+    size_t removeUnusedTextures();
     size_t size() const { return m_textures.size(); }
 
 private:
