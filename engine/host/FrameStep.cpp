@@ -8,8 +8,9 @@ namespace eng {
 
 namespace {
 
-// Once a scene change is over, the pictures only the old scene used go, so
-// memory stays flat over a day instead of holding every scene's pictures.
+// Once a scene change is over, the pictures only the old scene used go (but
+// for a spare few recently shown), so memory stays flat over a day instead of
+// holding every scene's pictures.
 void dropPicturesOfScenesGone(Director& d) {
     static const Scene* lastRunning = nullptr;
     static size_t lastDepth = 0;
@@ -18,7 +19,8 @@ void dropPicturesOfScenesGone(Director& d) {
     if (d.isInTransition() || (running == lastRunning && depth == lastDepth)) return;
     lastRunning = running;
     lastDepth = depth;
-    TextureCache::shared().removeUnusedTextures();
+    TextureCache& cache = TextureCache::shared();
+    cache.removeUnusedTextures(cache.spareBytes());
 }
 
 } // namespace

@@ -126,6 +126,7 @@ TEST_F(HostTest, PicturesOnlyALeftSceneUsedAreDroppedOnceItsFadeIsOver) {
         ASSERT_TRUE(
             eng::Image(8, 8, eng::Color4B(200, 10, 10, 255)).savePng(dir / (std::string("assets/") + name)));
     eng::TextureCache& cache = eng::TextureCache::shared();
+    cache.setSpareBytes(0);
     app.layer->addChild(eng::Sprite::create("left.png"));
     // Held outside the scene graph: stays.
     const eng::Texture::Ptr held = cache.addImage("kept.png");
