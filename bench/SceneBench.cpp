@@ -24,7 +24,7 @@
 #include "game/phases/Exp_3.hpp"
 #include "game/shell/Game_Application.hpp"
 #include "game/shell/Level_Screen.hpp"
-#include "game/shell/Navigate.hpp"
+#include "game/common/Navigate.hpp"
 
 #include <SDL.h>
 #include <algorithm>
