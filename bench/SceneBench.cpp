@@ -19,12 +19,12 @@
 #include "engine/host/FrameStep.hpp"
 #include "engine/host/Host.hpp"
 #include "engine/platform/Files.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/phases/Exp_1.hpp"
 #include "game/phases/Exp_2.hpp"
 #include "game/phases/Exp_3.hpp"
 #include "game/shell/Game_Application.hpp"
 #include "game/shell/Level_Screen.hpp"
-#include "game/common/Navigate.hpp"
 
 #include <SDL.h>
 #include <algorithm>
