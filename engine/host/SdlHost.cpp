@@ -1,7 +1,8 @@
 // The desktop window: real time, mouse and fingers as touches, the back
 // buffer drawn at the design size and stretched over the window by the GPU,
 // so a frame costs the same in a small window and fullscreen.
-// SD_FRAME_LOG=FILE writes one line per tick: seconds, work ms, presented.
+// SD_FRAME_LOG=FILE writes one line per tick: seconds, work ms, presented (0/1),
+// the running scene, ms of the game's step, ms of upload and present.
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/host/Application.hpp"
@@ -79,14 +80,20 @@ public:
             float dt = std::min(float(double(now - last) / double(freq)), kMaxDt);
             last = now;
             const std::vector<PixelBox>& changed = stepFrame(dt, m_screen.get());
+            const Uint64 stepped = SDL_GetPerformanceCounter();
             // Nothing changed and nothing to re-show: no upload, no present.
             const bool uploaded = !changed.empty() && upload(changed);
             const bool shown = uploaded || !m_presented;
             if (shown) present();
-            if (m_frameLog)
-                std::fprintf(m_frameLog, "%.4f %.3f %d\n", double(now) / double(freq),
-                             double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(freq),
-                             shown ? 1 : 0);
+            if (m_frameLog) {
+                const Scene* scene = d.getRunningScene();
+                const Node* layer = scene ? scene->getMainLayer() : nullptr;
+                const Uint64 end = SDL_GetPerformanceCounter();
+                std::fprintf(m_frameLog, "%.4f %.3f %d %s %.3f %.3f\n", double(now) / double(freq),
+                             double(end - start) * 1000.0 / double(freq), shown ? 1 : 0,
+                             layer ? layer->typeName() : "-", double(stepped - now) * 1000.0 / double(freq),
+                             double(end - stepped) * 1000.0 / double(freq));
+            }
 
             double interval = std::max(1.0 / 240.0, double(d.getAnimationInterval()));
             double spent = double(SDL_GetPerformanceCounter() - start) / double(freq);
@@ -131,6 +138,8 @@ private:
             return false;
         }
         if (auto* desktop = dynamic_cast<DesktopPlatform*>(&Platform::get())) desktop->setWindow(m_window);
+        if (SDL_RendererInfo info; SDL_GetRendererInfo(m_renderer, &info) == 0)
+            logInfo(std::string("window renderer: ") + info.name);
         const Size design = Director::get().getWinSize();
         const int bw = std::max(1, int(std::lround(design.width))),
                   bh = std::max(1, int(std::lround(design.height)));
