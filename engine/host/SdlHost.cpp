@@ -207,7 +207,7 @@ private:
         m_window = nullptr;
     }
 
-    // The design frame is stretched over the whole window; only the touch
+    // The design space is stretched over the whole window; only the touch
     // mapping and the GPU's stretch depend on the window size.
     void resized() {
         int w = 0, h = 0;

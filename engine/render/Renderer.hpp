@@ -1,7 +1,7 @@
 #pragma once
 // The CPU rasterizer. Nodes hand it quads already mapped to target pixels.
 // Target pixel (0, 0) is the top-left corner; Node::visit's transforms include
-// the flip from the y-up design frame.
+// the flip from the y-up design space.
 #include "engine/core/Math.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/Texture.hpp"
