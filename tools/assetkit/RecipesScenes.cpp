@@ -519,10 +519,13 @@ KIT_RECIPE(lab) {
             }
         }
     }
-    poster(c, 470, 40, 200, 120, H("#26c6da"), "Science Lab");
+    // The sign: its title on top, the little table of elements under it.
+    const Color sign = H("#26c6da");
+    poster(c, 470, 40, 200, 120, sign, "");
+    draw::label(c, "Science Lab", 570, 70, 28, sign.darker(0.2f), 0, H("#ffffff"), 184);
     for (int i = 0; i < 6; ++i)
         for (int k = 0; k < 3; ++k)
-            c.fill(Path::roundRect(490.f + i * 27, 100.f + k * 18, 22, 14, 3),
+            c.fill(Path::roundRect(490.f + i * 27, 94.f + k * 17, 22, 13, 3),
                    H("#4dd0e1").lighter(0.3f * (i % 2)));
 }
 
@@ -537,9 +540,13 @@ KIT_RECIPE(lab_floor) {
 }
 
 KIT_RECIPE(lab_floor_dirt) {
-    // Muddy smears over the floor where the 38 check points lie.
+    // Muddy smears over the floor where the 38 check points lie, all on the
+    // clean floor's own area (design y 270 down): that picture lies under
+    // this one and hides whatever is left once the floor is swept.
     float w = float(c.width()), h = float(c.height());
     draw::Rng rng(99);
+    c.save();
+    c.clip(Path::rect(0, Y(270) + 1, w, h));
     Color mud = H("#8d6e63");
     for (int i = 0; i < 70; ++i) {
         float x = rng.range(0, w), y = rng.range(Y(260), h - 10);
@@ -551,6 +558,7 @@ KIT_RECIPE(lab_floor_dirt) {
         c.fill(Path::ellipse(x, y, 10, 6), H("#5d4037").alpha(0.7f));
         c.fill(Path::ellipse(x + 14, y - 8, 8, 5), H("#5d4037").alpha(0.7f));
     }
+    c.restore();
 }
 
 // ---- phase 11 and 12 ------------------------------------------------------------
