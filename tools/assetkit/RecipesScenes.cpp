@@ -264,10 +264,12 @@ KIT_RECIPE(finale_room) {
     }
     draw::window(c, 30, 190, 130, 150);
     draw::window(c, w - 160, 190, 130, 150);
-    poster(c, 200, 220, 110, 80, H("#42a5f5"), "Well done!");
-    poster(c, w - 310, 220, 110, 80, H("#ef5350"), "Hooray!");
-    shape(c, Path::roundRect(w / 2 - 200, 180, 400, 60, 30), H("#ab47bc"), 3);
-    draw::label(c, "Our School Day", w / 2, 210, 32, H("#ffffff"), 3, H("#6a1b9a"));
+    // Title and posters in one row under the paintings, above the heads and
+    // the raised hands of the pupils standing below.
+    poster(c, 196, 146, 108, 58, H("#42a5f5"), "Well done!");
+    poster(c, w - 304, 146, 108, 58, H("#ef5350"), "Hooray!");
+    shape(c, Path::roundRect(w / 2 - 200, 148, 400, 54, 27), H("#ab47bc"), 3);
+    draw::label(c, "Our School Day", w / 2, 175, 32, H("#ffffff"), 3, H("#6a1b9a"));
 }
 
 // ---- phase 1 & 4 classroom ----------------------------------------------------
