@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-using namespace packtest;
+using namespace sdtest;
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST_F(Pack, SizesTheLayoutsDependOn) {
         EXPECT_EQ(p.w, c.w) << c.name;
         EXPECT_EQ(p.h, c.h) << c.name;
     }
-    // Backgrounds cover the whole design frame.
+    // Backgrounds cover the whole design space.
     for (const char* bg :
          {"SP_Bg.png", "mainscreen_Background_2.png", "Last_View_BG.png", "View_1_BG.png", "View_2_BG.png",
           "View_3_BG.png", "View_4_BG.png", "View_5_bg_Back.png", "View_6_BG.png", "View_7_Bg.png",

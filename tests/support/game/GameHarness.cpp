@@ -10,6 +10,7 @@
 #include "game/common/CommanBridge.hpp"
 #include "game/common/Globals.hpp"
 #include "game/common/Navigate.hpp"
+#include "game/common/TouchArea.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/PhaseScene.hpp"
 #include "game/services/SkeletonCache.hpp"
@@ -42,8 +43,7 @@ void GameHarness::SetUp() {
     m_options.defaultAssetDir = SD_ASSET_BUILD_DIR;
     m_options.dataDir = m_dir.path();
     m_options.seed = 1u;
-    m_previousSink = eng::setLogSink([this](eng::LogKind kind, const std::string& line) {
-        m_log.push_back(line);
+    m_log.emplace([this](eng::LogKind kind, const std::string& line) {
         if (kind == eng::LogKind::MissingAsset && m_failOnMissing) ADD_FAILURE() << line;
     });
 }
@@ -56,7 +56,7 @@ void GameHarness::TearDown() {
     m_servicesUp = false;
     AdService::install(nullptr);
     resetGlobals();
-    eng::setLogSink(m_previousSink);
+    m_log.reset(); // after the teardown, whose lines are the test's too
 }
 
 void GameHarness::startServices() {
@@ -266,6 +266,39 @@ bool GameHarness::isShown(const eng::Node* node) {
     return true;
 }
 
+std::vector<eng::Vec2> GameHarness::touchMargin(const eng::Node* node) {
+    std::vector<eng::Vec2> out;
+    if (!node) return out;
+    const eng::Rect box = node->getBoundingBox(), area = touchArea(*node);
+    const float in = 0.25f; // inside the area's edge
+    const eng::Vec2 c(box.getMidX(), box.getMidY());
+    const eng::Vec2 candidates[] = {{area.getMinX() + in, c.y},
+                                    {area.getMaxX() - in, c.y},
+                                    {c.x, area.getMinY() + in},
+                                    {c.x, area.getMaxY() - in}};
+    const eng::Node* parent = node->getParent();
+    for (eng::Vec2 q : candidates)
+        if (!box.containsPoint(q)) out.push_back(parent ? parent->getNodeToWorldTransform().apply(q) : q);
+    return out;
+}
+
+std::vector<eng::Vec2> GameHarness::ownMargin(const eng::Node* node,
+                                              const std::vector<const eng::Node*>& others) {
+    std::vector<eng::Vec2> out;
+    for (eng::Vec2 q : touchMargin(node)) {
+        bool alone = true;
+        for (const eng::Node* o : others) {
+            if (!o || o == node) continue;
+            const eng::Node* parent = o->getParent();
+            const eng::Rect area = touchArea(*o);
+            const eng::Rect inScene = parent ? parent->getNodeToWorldTransform().applyRect(area) : area;
+            alone = alone && !inScene.containsPoint(q);
+        }
+        if (alone) out.push_back(q);
+    }
+    return out;
+}
+
 eng::Rect GameHarness::inkBox(const eng::Label* label) {
     if (!label) return {};
     const eng::Rect ink = label->inkBox();
@@ -311,10 +344,12 @@ std::vector<std::string> GameHarness::takeAdCalls() {
     return AdService::get().takeCalls();
 }
 
+std::vector<std::string> GameHarness::logLines() const {
+    return m_log ? m_log->lines() : std::vector<std::string>();
+}
+
 bool GameHarness::logged(const std::string& part) const {
-    for (const auto& l : m_log)
-        if (l.find(part) != std::string::npos) return true;
-    return false;
+    return m_log && m_log->contains(part);
 }
 
 template <> bool GameHarness::setting<bool>(const std::string& key) const {
