@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-using namespace packtest;
+using namespace sdtest;
 
 namespace {
 
