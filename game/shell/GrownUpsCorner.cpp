@@ -67,7 +67,9 @@ void GrownUpsCorner::addDoor(eng::Node& title) {
 }
 
 void GrownUpsCorner::openEveryActivity() {
-    for (int n = 1; n <= kPhases; ++n) CommanBridge::SetPhaseProgress(n, 1);
+    // Opened, never set back: the last activity also counts 2 and 3 (done, finale seen).
+    for (int n = 1; n <= kPhases; ++n)
+        if (CommanBridge::GetPhaseProgress(n) < 1) CommanBridge::SetPhaseProgress(n, 1);
 }
 
 void GrownUpsCorner::startTheDayAgain(bool deleteDrawings) {
