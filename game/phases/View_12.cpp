@@ -9,6 +9,7 @@
 #include "game/services/SkeletonCache.hpp"
 #include "game/services/Spine_Helper.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -47,67 +48,42 @@ std::shared_ptr<eng::Scene> View_12::createScene() {
 // --- layout -----------------------------------------------------------------
 
 bool View_12::init() {
-    if (!initFrame()) return false;
+    if (!initBase()) return false;
     step = 1;
 
-    bg = eng::Sprite::create("FootBall_Bg.png");
-    bg->setPosition(designPoint(568, 320));
-    addChild(bg, 0);
+    bg = placeDesign("FootBall_Bg.png", {568, 320});
 
-    goal_net = eng::Sprite::create("FootBall_Bg_Net.png");
-    goal_net->setPosition(designPoint(568, 465));
-    addChild(goal_net, 0);
+    goal_net = placeDesign("FootBall_Bg_Net.png", {568, 465});
 
-    bare_patch = eng::Sprite::create("FootBall_Soil_Back.png");
-    bare_patch->setPosition(designPoint(190, 212));
-    addChild(bare_patch, 0);
+    bare_patch = placeDesign("FootBall_Soil_Back.png", {190, 212});
 
     for (int k = 1; k <= kClods; ++k) {
-        soil_heap[k] = eng::Sprite::create("FootBall_Soil_Main.png");
-        soil_heap[k]->setPosition(designPoint(kHeapAt[k]));
+        soil_heap[k] = placeDesign("FootBall_Soil_Main.png", kHeapAt[k]);
         soil_heap[k]->setVisible(false);
         soil_heap[k]->setOpacity(255);
-        addChild(soil_heap[k], 0);
     }
 
-    turf = eng::Sprite::create("FootBall_Grass.png");
-    turf->setPosition(designPoint(kTurfStart));
-    addChild(turf, 0);
+    turf = placeDesign("FootBall_Grass.png", kTurfStart);
 
-    cart = eng::Sprite::create("FootBall_Cart_Front.png");
-    cart->setPosition(designPoint(kCartStart));
-    addChild(cart, 0);
-    cart_back = eng::Sprite::create("FootBall_Cart_Back.png");
-    cart_back->setPosition(cart->getContentSize().width / 2, cart->getContentSize().height / 2);
-    cart->addChild(cart_back, -1);
+    cart = placeDesign("FootBall_Cart_Front.png", kCartStart);
+    cart_back = place("FootBall_Cart_Back.png",
+                      {cart->getContentSize().width / 2, cart->getContentSize().height / 2}, -1, cart.get());
     for (int k = 1; k <= kClods; ++k) {
-        cart_soil[k] = eng::Sprite::create("FootBall_Cart_Soil.png");
-        cart_soil[k]->setPosition(kCartClodAt[k]);
-        cart->addChild(cart_soil[k], -1);
+        cart_soil[k] = place("FootBall_Cart_Soil.png", kCartClodAt[k], -1, cart.get());
     }
-    cart_wheel[0] = eng::Sprite::create("FootBall_Cart_Wheel.png");
-    cart_wheel[0]->setPosition(102, 28);
-    cart->addChild(cart_wheel[0], 1);
-    cart_wheel[1] = eng::Sprite::create("FootBall_Cart_Wheel.png");
-    cart_wheel[1]->setPosition(257, 39);
-    cart->addChild(cart_wheel[1], 1);
+    cart_wheel[0] = place("FootBall_Cart_Wheel.png", {102, 28}, 1, cart.get());
+    cart_wheel[1] = place("FootBall_Cart_Wheel.png", {257, 39}, 1, cart.get());
 
-    shovel = eng::Sprite::create("FootBall_Solve_Move.png");
-    shovel->setPosition(designPoint(kShovelHome));
-    addChild(shovel, 0);
+    shovel = placeDesign("FootBall_Solve_Move.png", kShovelHome);
 
     // The shovel's working point: only its position and box are used.
-    blade_marker = eng::Sprite::create("FootBall_Cart_Soil.png");
-    blade_marker->setPosition(designPoint(kShovelHome));
+    blade_marker = placeDesign("FootBall_Cart_Soil.png", kShovelHome);
     blade_marker->setScale(0.1f);
     blade_marker->setVisible(false);
-    addChild(blade_marker, 0);
 
-    shovel_soil = eng::Sprite::create("FootBall_Cart_Soil.png");
-    shovel_soil->setPosition(kShovelClodAt);
+    shovel_soil = place("FootBall_Cart_Soil.png", kShovelClodAt, 0, shovel.get());
     shovel_soil->setScale(0.8f);
     shovel_soil->setVisible(false);
-    shovel->addChild(shovel_soil, 0);
 
     goalkeeper = makeCharacter("Football_keeper");
     goalkeeper->setScale(0.45f);
@@ -116,12 +92,10 @@ bool View_12::init() {
     addChild(goalkeeper, 0);
 
     for (int k = 1; k <= kGoals; ++k) {
-        goal_icons[k] = eng::Sprite::create("FootBall_Main.png");
-        goal_icons[k]->setPosition(designPoint(kGoalIconX[k], kGoalIconY));
+        goal_icons[k] = placeDesign("FootBall_Main.png", {kGoalIconX[k], kGoalIconY}, 5);
         goal_icons[k]->setScale(0.5f);
         goal_icons[k]->setOpacity(kIconWaiting);
         goal_icons[k]->setVisible(false);
-        addChild(goal_icons[k], 5);
     }
 
     // The arrow, its tip and the ball; hidden until the pitch is mended.
@@ -174,21 +148,15 @@ void View_12::Create_Foot_ball() {
         arrow_tip->removeFromParent(true);
         arrow->removeFromParent(true);
     }
-    arrow = eng::Sprite::create("FootBall_Arrow.png");
-    arrow->setPosition(designPoint(kArrowFoot));
+    arrow = placeDesign("FootBall_Arrow.png", kArrowFoot);
     arrow->setAnchorPoint({0.5f, 0.f});
-    addChild(arrow, 0);
 
     // Where the shot goes: only its position is used.
-    arrow_tip = eng::Sprite::create("FootBall_Cart_Soil.png");
-    arrow_tip->setPosition(kArrowTipAt);
+    arrow_tip = place("FootBall_Cart_Soil.png", kArrowTipAt, 0, arrow.get());
     arrow_tip->setScale(0.1f);
     arrow_tip->setVisible(false);
-    arrow->addChild(arrow_tip, 0);
 
-    ball = eng::Sprite::create("FootBall_Main.png");
-    ball->setPosition(designPoint(kBallSpot));
-    addChild(ball, 0);
+    ball = placeDesign("FootBall_Main.png", kBallSpot);
 
     keeperToMiddle();
 }
@@ -198,6 +166,27 @@ void View_12::Create_Play_Area() {
     for (int k = 1; k <= kGoals; ++k) goal_icons[k]->setVisible(true);
     arrow->setVisible(true);
     ball->setVisible(true);
+    showAimHint();
+}
+
+void View_12::showAimHint() {
+    if (!needs_aim_hint || !arrow->isVisible()) return;
+    // The fingertip (the picture's upper left) sweeps across the arrow's
+    // upper half, the way a finger turns it.
+    const eng::Size hand = hint_layer->hint_hand->getContentSize();
+    const Vec2 tipToCentre(0.4f * hand.width, -0.4f * hand.height);
+    const Vec2 from = arrow->getPosition() + Vec2(-24.f, 180.f) + tipToCentre;
+    const Vec2 to = arrow->getPosition() + Vec2(24.f, 170.f) + tipToCentre;
+    hint_layer->one_way_hint(0.8f, from.x, from.y, to.x, to.y, 0.3f, 0.f);
+}
+
+float View_12::netX(float t) {
+    return std::clamp(t, kGoalMouthLeft, kGoalMouthRight);
+}
+
+float View_12::restX(float t) {
+    // Down the net and a little outwards, never past a post.
+    return std::clamp(t >= 568.f ? t + 75.f : t - 75.f, kGoalMouthLeft, kGoalMouthRight);
 }
 
 float View_12::tipX() const {
@@ -301,6 +290,7 @@ void View_12::flattenSoil() {
         // Flat: the turf rolls in, the shovel is put away.
         turf->runAction(
             act::seq(act::delay(0.75f), act::easeBackInOut(act::moveTo(0.75f, designPoint(kTurfHome)))));
+        hint_layer->blink_hint(1.5f, kTurfHome.x, kTurfHome.y); // as it comes to rest
         parkSprite(blade_marker.get());
         parkSprite(shovel.get());
         hint_layer->parti_main(bare_patch->getPosition(), 0.f);
@@ -312,6 +302,7 @@ void View_12::flattenSoil() {
 void View_12::dragTurf(Vec2 p) {
     turf->setPosition(p.x, p.y + 40.f);
     if (!turf->getBoundingBox().intersectsRect(bare_patch->getBoundingBox())) return;
+    hint_layer->hide_hint();
     turf->runAction(act::seq(act::moveTo(0.5f, designPoint(kTurfOnPatch)), act::delay(1.5f),
                              act::fadeOut(0.75f), act::callFuncN([](eng::Node* n) { parkSprite(n); })));
     bare_patch->runAction(act::seq(act::delay(0.6f), act::callFuncN([](eng::Node* n) { parkSprite(n); })));
@@ -323,6 +314,7 @@ void View_12::dragTurf(Vec2 p) {
 }
 
 void View_12::shoot() {
+    needs_aim_hint = false;
     const float t = tipX();
     arrow->setVisible(false);
     const int w = eng::Random::shared().randomInt(1, 3);
@@ -340,12 +332,14 @@ void View_12::shoot() {
         const float h = kHeights[eng::Random::shared().randomInt(1, 3) - 1];
         // Into the net, then down it with one hop: a hop that lands where it
         // starts plus a slide down the net is one jump to the foot of the net.
-        const Vec2 foot(t >= 568.f ? t + 75.f : t - 75.f, 329.f);
+        // A shot at the arrow's limit would pass a post, so it is taken in.
+        const Vec2 foot(restX(t), 329.f);
         const int icon = goals;
         ball->stopAllActions();
-        ball->runAction(act::seq(
-            act::par(act::moveTo(0.25f, {t, h}), act::scaleTo(0.25f, 0.6f)), act::jumpTo(0.5f, foot, 75.f, 1),
-            act::callFunc([this, icon] { goal_icons[size_t(icon)]->setOpacity(kIconScored); })));
+        ball->runAction(act::seq(act::par(act::moveTo(0.25f, {netX(t), h}), act::scaleTo(0.25f, 0.6f)),
+                                 act::jumpTo(0.5f, foot, 75.f, 1), act::callFunc([this, icon] {
+                                     goal_icons[size_t(icon)]->setOpacity(kIconScored);
+                                 })));
     }
     if (goals == kGoals) {
         complete();
@@ -380,8 +374,10 @@ void View_12::onTouchesBegan(const eng::Touch& touch) {
     } else if (turf->getBoundingBox().containsPoint(p)) {
         helper_class::Tap_sound();
         helper_class::Scale_in_out_once(turf.get());
+        hint_layer->blink_hint(0.f, bare_patch->getPositionX(), bare_patch->getPositionY());
         drag_item = 2;
     } else if (arrow->getBoundingBox().containsPoint(p) && arrow->isVisible() && step == 4) {
+        hint_layer->hide_hint();
         updateAngle_start(p);
         drag_item = 3;
     }
@@ -419,7 +415,7 @@ void View_12::onTouchesEnded(const eng::Touch& /*touch*/) {
         break;
     case 2:
         turf->setPosition(designPoint(kTurfHome));
-        hint_layer->hide_hint();
+        hint_layer->blink_hint(0.f, kTurfHome.x, kTurfHome.y);
         break;
     case 3:
         shoot();

@@ -23,8 +23,8 @@ Game_Application::~Game_Application() {
     if (eng::Director::exists()) eng::AudioEngine::get().end();
 }
 
-void Game_Application::adaptScreen(eng::Size framePixels) {
-    float w = framePixels.width, h = framePixels.height;
+void Game_Application::adaptScreen(eng::Size windowPixels) {
+    float w = windowPixels.width, h = windowPixels.height;
     if (!(w > 0.f && h > 0.f)) {
         eng::logWarning("window reports " + std::to_string(w) + " x " + std::to_string(h) +
                         " pixels; laying out for 1136 x 640");

@@ -6,16 +6,16 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-using namespace packtest;
+using namespace sdtest;
 
 namespace {
 
 TEST(Icon, EverySizeIsASquareTileAndTheSvgIsTheSameDrawing) {
-    TempDir t;
-    ASSERT_EQ(runKit({"--icons", t.str()}, t.str() + "/icons.log"), 0) << slurp(t.str() + "/icons.log");
+    TempDir t("icons");
+    ASSERT_EQ(runKit({"--icons", t.path()}, t.path() + "/icons.log"), 0) << slurp(t.path() + "/icons.log");
     for (int size : {48, 64, 96, 128, 256, 512}) {
         const std::string n = std::to_string(size);
-        Picture p = loadPng(t.str() + "/hicolor/" + n + "x" + n + "/apps/schoolday.png");
+        Picture p = loadPng(t.path() + "/hicolor/" + n + "x" + n + "/apps/schoolday.png");
         ASSERT_EQ(p.w, size) << n;
         ASSERT_EQ(p.h, size) << n;
         EXPECT_EQ(p.at(0, 0)[3], 0) << n << ": the corner is outside the rounded tile";
@@ -24,7 +24,7 @@ TEST(Icon, EverySizeIsASquareTileAndTheSvgIsTheSameDrawing) {
         EXPECT_EQ(p.at(size / 2, size / 10)[3], 255) << n; // the sky reaches the top
     }
     pugi::xml_document svg;
-    ASSERT_TRUE(svg.load_file((t.str() + "/hicolor/scalable/apps/schoolday.svg").c_str()));
+    ASSERT_TRUE(svg.load_file((t.path() + "/hicolor/scalable/apps/schoolday.svg").c_str()));
     pugi::xml_node root = svg.child("svg");
     EXPECT_STREQ(root.attribute("viewBox").value(), "0 0 512 512");
     size_t paths = 0;

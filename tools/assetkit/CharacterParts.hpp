@@ -18,7 +18,8 @@ Look lookOf(int pupil);
 struct TopStyle {
     const char* main;
     const char* accent;
-    int pattern; // boys: 0 shirt+tie 1 star tee 2 hoodie 3 stripes 4 jersey 5 vest+bow; girls: dress patterns
+    int pattern; // boys: 0 shirt+tie 1 star tee 2 hoodie 3 stripes 4 jersey 5 vest+bow 6 jersey seen
+                 // mirrored; girls: dress patterns
 };
 
 extern const TopStyle kBoyTops[2][6];
@@ -64,6 +65,7 @@ void drawGlasses(Canvas& c, int index);
 void drawTeacherTop(Canvas& c);
 void drawLongSkirt(Canvas& c);
 void drawKeeperShirt(Canvas& c);
+// The yard's ball player's jersey, for his rig that the court shows mirrored.
 void drawSportShirt(Canvas& c);
 
 // Body parts and the ball.

@@ -133,11 +133,14 @@ KIT_RECIPE(pizza_plate) {
 }
 
 KIT_RECIPE(tray) {
+    // Seen from the front, lying flat in the lowest third of the picture:
+    // the pupil behind it stays in view above, the served things stand on it.
     float w = float(c.width()), h = float(c.height());
-    c.fill(Path::roundRect(6, 14, w - 12, h - 16, 24), Color::rgb(0, 0, 0, 40));
-    shape(c, Path::roundRect(4, 8, w - 8, h - 18, 24), H("#ff8a65"), 3, 0.12f);
-    c.fill(Path::roundRect(20, 22, w - 40, h - 46, 16), H("#ffab91"));
-    c.fill(Path::roundRect(w / 2 - 40, 12, 80, 8, 4), H("#e64a19"));
+    float top = h - 74, bottom = h - 10;
+    c.fill(Path::roundRect(10, top + 8, w - 20, bottom - top, 22), Color::rgb(0, 0, 0, 40));
+    shape(c, Path::roundRect(4, top, w - 8, bottom - top, 22), H("#ff8a65"), 3, 0.12f);
+    c.fill(Path::roundRect(22, top + 10, w - 44, bottom - top - 26, 14), H("#ffab91"));
+    c.fill(Path::roundRect(w / 2 - 40, bottom - 12, 80, 7, 3.5f), H("#e64a19"));
 }
 
 KIT_RECIPE(plate_food) {
@@ -260,7 +263,8 @@ KIT_RECIPE(dough) {
         c.fill(Path::ellipse(w / 2, h / 2, w / 2 - 40, h / 2 - 34), H("#f0b862"));
         return;
     }
-    float rx = (w / 2 - 20) * (0.45f + 0.18f * frame), ry = (h / 2 - 20) * (1.0f - 0.08f * frame);
+    // The flattest frame just fills the picture, outline and all.
+    float rx = (w / 2 - 20) * (0.45f + 0.1375f * frame), ry = (h / 2 - 20) * (1.0f - 0.08f * frame);
     shape(c, Path::ellipse(w / 2, h / 2 + 10 - frame * 2, rx, ry), H("#ffe0b2"), 3, 0.14f);
     c.fill(Path::ellipse(w / 2 - rx * 0.3f, h / 2 - ry * 0.3f, rx * 0.3f, ry * 0.2f),
            Color::rgb(255, 255, 255, 120));
@@ -269,24 +273,28 @@ KIT_RECIPE(dough) {
 }
 
 KIT_RECIPE(topping) {
+    // Laid on the rolled dough (its top 143 x 46 from the centre, inside the
+    // crust), so nothing spills over the edge.
     float w = float(c.width()), h = float(c.height());
     std::string kind = j.str("kind");
     draw::Rng rng(kind == "cheese" ? 3 : 9);
+    const float rx = std::min(w / 2 - 17, 143.f), ry = std::min(h / 2 - 10, 46.f);
     if (kind == "sauce") {
-        Path s = Path::smooth({{w * 0.1f, h * 0.5f},
-                               {w * 0.2f, h * 0.14f},
-                               {w * 0.5f, h * 0.06f},
-                               {w * 0.82f, h * 0.14f},
-                               {w * 0.92f, h * 0.5f},
-                               {w * 0.8f, h * 0.86f},
-                               {w * 0.5f, h * 0.94f},
-                               {w * 0.18f, h * 0.86f}});
-        c.fill(s, Paint::linear({0, 0}, {0, h}, H("#ef5350"), H("#c62828")));
+        Path s = Path::smooth({{w / 2 - rx, h / 2},
+                               {w / 2 - rx * 0.72f, h / 2 - ry * 0.86f},
+                               {w / 2, h / 2 - ry},
+                               {w / 2 + rx * 0.7f, h / 2 - ry * 0.84f},
+                               {w / 2 + rx * 0.98f, h / 2},
+                               {w / 2 + rx * 0.66f, h / 2 + ry * 0.86f},
+                               {w / 2, h / 2 + ry * 0.96f},
+                               {w / 2 - rx * 0.68f, h / 2 + ry * 0.84f}});
+        c.fill(s, Paint::linear({0, h / 2 - ry}, {0, h / 2 + ry}, H("#ef5350"), H("#c62828")));
         return;
     }
     for (int i = 0; i < (kind == "cheese" ? 70 : 22); ++i) {
         float a = rng.range(0, 2 * kPi), r = std::sqrt(rng.uni()) * 0.92f;
-        float x = w / 2 + std::cos(a) * (w / 2 - 14) * r, y = h / 2 + std::sin(a) * (h / 2 - 12) * r;
+        float piece = kind == "cheese" ? 10.f : 12.f;
+        float x = w / 2 + std::cos(a) * (rx - piece) * r, y = h / 2 + std::sin(a) * (ry - piece) * r;
         if (kind == "cheese") {
             c.save();
             c.translate(x, y);

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <map>
 
-using chartest::LogCapture;
-using chartest::outfitSlots;
-using chartest::ScratchCharacters;
+using sdtest::LogCapture;
+using sdtest::outfitSlots;
+using sdtest::ScratchCharacters;
 
 namespace {
 
@@ -81,23 +81,32 @@ TEST_F(PupilsTest, DressingShowsExactlyTheChoiceSlotBySlot) {
          {},
          {"Shirt_3", "Shoe_r1", "Shoe_l1", "Glass_4"},
          {}},
-        {"pupil 4 keeps her own Glass_0 in the dress-up",
+        {"pupil 4's chosen glasses replace her own in the dress-up",
          4,
          0,
          2,
          5,
          How::Dress,
-         {"Glass_0"},
+         {},
          {"Shirt_0", "Slue_l0", "Slue_r0", "Shoe_r2", "Shoe_l2", "Glass_5"},
+         {"Pant_0"}},
+        {"pupil 4 without a choice keeps her own glasses in the dress-up",
+         4,
+         0,
+         0,
+         0,
+         How::Dress,
+         {},
+         {"Shirt_0", "Slue_l0", "Slue_r0", "Shoe_r0", "Shoe_l0"},
          {"Glass_0", "Pant_0"}},
-        {"pupil 4 wears Glass_0 with her chosen glasses in the finale",
+        {"pupil 4 wears only her chosen glasses in the finale",
          4,
          1,
          0,
          2,
          How::Finale,
-         {"Glass_0"},
-         {"Glass_0", "Glass_2", "Shirt_1", "Shoe_r0", "Shoe_l0"},
+         {},
+         {"Glass_2", "Shirt_1", "Shoe_r0", "Shoe_l0"},
          {}},
         {"relaunch finale, pupil 1 in index 0", 1, 0, 0, 0, How::Finale, {}, boyBase, {}},
         {"relaunch finale, pupil 2 in index 0 without trousers", 2, 0, 0, 0, How::Finale, {}, girlBase, {}},
@@ -140,7 +149,7 @@ TEST_F(PupilsTest, DressingShowsExactlyTheChoiceSlotBySlot) {
                                                                                : 0.f;
             EXPECT_FLOAT_EQ(pupil->getSlotAlpha(slot), expected) << slot;
         }
-        EXPECT_TRUE(log.lines.empty()) << log.lines.front(); // the procedure names only slots the pupil has
+        EXPECT_TRUE(log.lines().empty()) << log.first(); // the procedure names only slots the pupil has
         resetOutfits();
     }
 }
@@ -152,7 +161,7 @@ TEST_F(PupilsTest, DressingBadInputIsIgnored) {
     dressPupil(pupil.get(), 7);
     applyBaseLook(pupil.get(), 0);
     EXPECT_FLOAT_EQ(pupil->getSlotAlpha("Shirt_3"), 1.f);
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST_F(PupilsTest, SpineHelperSetsAlphaAndReadsDurations) {
@@ -174,5 +183,5 @@ TEST_F(PupilsTest, SpineHelperSetsAlphaAndReadsDurations) {
     Spine_Helper::Sloat_opecity(pupil.get(), "Hat_S", 1.f);
     Spine_Helper::Hide_Sloat(nullptr, "Shirt_1");
     Spine_Helper::Show_Sloat(pupil.get(), nullptr);
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines().size(), 2u);
 }

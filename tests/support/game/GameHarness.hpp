@@ -16,6 +16,7 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/host/Host.hpp"
+#include "support/engine/LogCapture.hpp"
 #include "support/engine/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,9 @@
 #include <vector>
 
 class Game_Application;
+namespace eng {
+class Label;
+}
 
 namespace sdtest {
 
@@ -114,6 +118,21 @@ protected:
     void tapNode(const eng::Node* node);
     // Visible with every ancestor, and not parked far away.
     static bool isShown(const eng::Node* node);
+    // Points just inside a node's touch area (touchArea: at least 60 x 60
+    // about its centre) but outside its picture, in scene space: the middle of
+    // each side where the picture is narrower than the area.
+    static std::vector<eng::Vec2> touchMargin(const eng::Node* node);
+    // Those of `node`'s margin points that no node of `others` reaches
+    // (picture or touch area): a tap there can only mean `node`.
+    static std::vector<eng::Vec2> ownMargin(const eng::Node* node,
+                                            const std::vector<const eng::Node*>& others);
+    // Where a label's drawn text lies, in scene space (empty when none).
+    static eng::Rect inkBox(const eng::Label* label);
+    // The fingertip of a hint hand ("hand_indigation.png"), in scene space.
+    static eng::Vec2 fingertip(const eng::Node* hand);
+    // A hint hand that points at `target` (scene space) without hiding it:
+    // the fingertip touches it and the hand covers at most a fifth of it.
+    static ::testing::AssertionResult pointsBeside(const eng::Node* hand, const eng::Rect& target);
 
     // --- what the game did -----------------------------------------------------
     // Sound names started since the last call ("tap button.mp3", ...).
@@ -123,7 +142,7 @@ protected:
     // Advertising calls since the last call.
     std::vector<std::string> takeAdCalls();
     // Log lines seen so far (all kinds).
-    const std::vector<std::string>& logLines() const { return m_log; }
+    std::vector<std::string> logLines() const;
     bool logged(const std::string& part) const;
     template <class T> T setting(const std::string& key) const;
     bool hasSetting(const std::string& key) const;
@@ -132,6 +151,10 @@ protected:
     void setSettingFloat(const std::string& key, float v);
     // The writable folder (ends with '/').
     std::string dataDir() const;
+
+    // With SD_SHOT_DIR set, the screen goes to <dir>/<scene>_<name>.png
+    // ("View_6_1_start.png"), to look at a scene at its hand-overs.
+    void shot(const std::string& name);
 
     eng::HeadlessHost& host() { return *m_host; }
 
@@ -143,14 +166,16 @@ private:
     std::unique_ptr<Game_Application> m_app;
     bool m_servicesUp = false;
     bool m_failOnMissing = true;
-    std::vector<std::string> m_log;
-    eng::LogSink m_previousSink;
+    std::optional<LogCapture> m_log; // from SetUp to the end of TearDown
 };
 
 template <> bool GameHarness::setting<bool>(const std::string& key) const;
 template <> int GameHarness::setting<int>(const std::string& key) const;
 template <> float GameHarness::setting<float>(const std::string& key) const;
 template <> std::string GameHarness::setting<std::string>(const std::string& key) const;
+
+// `inner` lies wholly inside `outer` (both in one space); the message names both.
+::testing::AssertionResult isInside(const eng::Rect& inner, const eng::Rect& outer);
 
 // The built program (SD_SCHOOLDAY_EXE) run with --headless --automation
 // --data-dir <dataDir> --seed <seed>, talked to one command at a time.
