@@ -6,7 +6,7 @@
 #include <filesystem>
 
 using namespace eng;
-using namespace contenttest;
+using namespace sdtest;
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST_F(LabelTest, RendersTextInItsColour) {
                 EXPECT_LT(p.g, 30) << x << "," << y;
             }
         }
-    EXPECT_TRUE(logs.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(LabelTest, SetStringResizesAndEmptiesCleanly) {
@@ -199,7 +199,7 @@ TEST_F(LabelTest, FindsTheDefaultFontThroughTheSearchPath) {
     d.text = "Hi";
     auto label = Label::create(d);
     EXPECT_GT(label->getContentSize().width, 0.f);
-    EXPECT_TRUE(logs.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(LabelTest, MissingOrBrokenFontLogsOnceAndLeavesAnEmptyLabel) {

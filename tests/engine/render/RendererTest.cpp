@@ -9,9 +9,9 @@
 #include <vector>
 
 using namespace eng;
-using rendertest::firstDifference;
-using rendertest::picture;
-using rendertest::texture;
+using sdtest::firstDifference;
+using sdtest::picture;
+using sdtest::texture;
 
 namespace {
 
@@ -245,9 +245,9 @@ TEST_F(RendererTest, BilinearInterpolatesAndClampsInsideTheSourceRect) {
 // Row copies, the sampled path and every kernel level must agree to the bit.
 TEST_F(RendererTest, FastPathsAndKernelLevelsMatchTheGeneralPath) {
     const auto tex =
-        texture(picture(37, 23, [](int x, int y) { return rendertest::noisePixel(uint32_t(y * 37 + x)); }));
+        texture(picture(37, 23, [](int x, int y) { return sdtest::noisePixel(uint32_t(y * 37 + x)); }));
     const Image background = picture(64, 48, [](int x, int y) {
-        Color4B c = rendertest::noisePixel(uint32_t(9000 + y * 64 + x));
+        Color4B c = sdtest::noisePixel(uint32_t(9000 + y * 64 + x));
         c.a = 255;
         return c;
     });
@@ -334,7 +334,7 @@ namespace {
 // scaled keeps resampling.
 TEST_F(RendererTest, UnscaledPicturesSnapToWholePixelsAsExactCopies) {
     const auto tex =
-        texture(picture(9, 7, [](int x, int y) { return rendertest::noisePixel(uint32_t(y * 9 + x)); }));
+        texture(picture(9, 7, [](int x, int y) { return sdtest::noisePixel(uint32_t(y * 9 + x)); }));
     struct Case {
         float x, y;
         int wantX, wantY;

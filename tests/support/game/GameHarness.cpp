@@ -46,8 +46,7 @@ void GameHarness::SetUp() {
     m_options.defaultAssetDir = SD_ASSET_BUILD_DIR;
     m_options.dataDir = m_dir.path();
     m_options.seed = 1u;
-    m_previousSink = eng::setLogSink([this](eng::LogKind kind, const std::string& line) {
-        m_log.push_back(line);
+    m_log.emplace([this](eng::LogKind kind, const std::string& line) {
         if (kind == eng::LogKind::MissingAsset && m_failOnMissing) ADD_FAILURE() << line;
     });
 }
@@ -64,7 +63,7 @@ void GameHarness::TearDown() {
     m_servicesUp = false;
     AdService::install(nullptr);
     resetGlobals();
-    eng::setLogSink(m_previousSink);
+    m_log.reset(); // after the teardown, whose lines are the test's too
 }
 
 void GameHarness::startServices() {
@@ -383,10 +382,12 @@ std::vector<std::string> GameHarness::takeAdCalls() {
     return AdService::get().takeCalls();
 }
 
+std::vector<std::string> GameHarness::logLines() const {
+    return m_log ? m_log->lines() : std::vector<std::string>();
+}
+
 bool GameHarness::logged(const std::string& part) const {
-    for (const auto& l : m_log)
-        if (l.find(part) != std::string::npos) return true;
-    return false;
+    return m_log && m_log->contains(part);
 }
 
 template <> bool GameHarness::setting<bool>(const std::string& key) const {

@@ -16,6 +16,7 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/host/Host.hpp"
+#include "support/engine/LogCapture.hpp"
 #include "support/engine/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -141,7 +142,7 @@ protected:
     // Advertising calls since the last call.
     std::vector<std::string> takeAdCalls();
     // Log lines seen so far (all kinds).
-    const std::vector<std::string>& logLines() const { return m_log; }
+    std::vector<std::string> logLines() const;
     bool logged(const std::string& part) const;
     template <class T> T setting(const std::string& key) const;
     bool hasSetting(const std::string& key) const;
@@ -172,8 +173,7 @@ private:
     std::unique_ptr<Game_Application> m_app;
     bool m_servicesUp = false;
     bool m_failOnMissing = true;
-    std::vector<std::string> m_log;
-    eng::LogSink m_previousSink;
+    std::optional<LogCapture> m_log; // from SetUp to the end of TearDown
 };
 
 template <> bool GameHarness::setting<bool>(const std::string& key) const;
