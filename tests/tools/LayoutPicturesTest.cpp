@@ -149,6 +149,10 @@ TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
         {"puzzles: the banner and the backpack's shadow",
          {"View_4_Game_3_Hint.png", 570, 588},
          {"View_4_game_3_Shadow_1.png", 338, 510}},
+        // The bus wash's title on its background and the column of tools.
+        {"bus wash: the title and the tool column",
+         Placed::box(60, 80, 190, 520),
+         {"View_7_Bg.png", 568, 320, 1, {{0x15, 0x65, 0xc0}}}},
         {"puzzles: the banner and the alarm clock's shadow",
          {"View_4_Game_3_Hint.png", 570, 588},
          {"View_4_game_3_Shadow_2.png", 760, 508}},

@@ -454,7 +454,8 @@ KIT_RECIPE(bus_yard) {
     // Puddles from the wash and a hose on the ground.
     c.fill(Path::ellipse(300, 600, 140, 18), H("#81d4fa").alpha(0.6f));
     c.fill(Path::ellipse(900, 610, 120, 14), H("#81d4fa").alpha(0.6f));
-    draw::label(c, "Bus wash", 110, 420, 30, H("#1565c0"), 3, H("#ffffff"));
+    // The title up in the sky, clear of the tool column on the left.
+    draw::label(c, "Bus wash", 500, 44, 34, H("#1565c0"), 3, H("#ffffff"));
 }
 
 KIT_RECIPE(hidden_room) {
