@@ -186,6 +186,38 @@ TEST_F(Layout, TheLabSignsTitleStandsClearOfItsTiles) {
                                    << tilesHigh;
 }
 
+// The search room hides each object among clutter of its own colours (the
+// mean of its solid, not dark pixels) near it, and draws nothing where the
+// object itself lies.
+TEST_F(Layout, EachHiddenObjectHasLookalikeColoursAroundIt) {
+    const float at[10][2] = {{514, 394}, {411, 385}, {656, 502}, {401, 531}, {636, 307},
+                             {741, 389}, {303, 280}, {821, 311}, {534, 291}, {382, 320}};
+    const Picture& room = picture("View_8_Bg_5.png");
+    ASSERT_GT(room.w, 0);
+    for (int k = 1; k <= 10; ++k) {
+        const Picture& item = picture(fill("View_8_5_Main_Obj_%d.png", {k}));
+        ASSERT_GT(item.w, 0);
+        double r = 0, g = 0, b = 0, n = 0;
+        for (int y = 0; y < item.h; ++y)
+            for (int x = 0; x < item.w; ++x) {
+                const uint8_t* q = item.at(x, y);
+                if (q[3] > 230 && q[0] + q[1] + q[2] > 230) r += q[0], g += q[1], b += q[2], ++n;
+            }
+        ASSERT_GT(n, 0) << k;
+        const Rgb main{int(r / n), int(g / n), int(b / n)};
+        // In design space: a ring 90 points wide around the object's box.
+        Placed near{"View_8_Bg_5.png", 568, 320, 1, {main}, 70};
+        const float cx = at[k - 1][0], cy = at[k - 1][1];
+        int alike = 0;
+        for (float y = cy - 29 - 90; y < cy + 29 + 90; y += 2)
+            for (float x = cx - 38 - 90; x < cx + 38 + 90; x += 2) {
+                bool inBox = std::fabs(x - cx) < 38 + 8 && std::fabs(y - cy) < 29 + 8;
+                if (!inBox && near.solid(x, y)) ++alike;
+            }
+        EXPECT_GE(alike, 150) << "object " << k << " stands alone on its background";
+    }
+}
+
 // A layer drawn over another keeps inside it (a picture over a part of its
 // background, a topping over the dough).
 TEST_F(Layout, LayersStayOnWhatTheyLieOn) {
