@@ -295,6 +295,16 @@ KIT_RECIPE(classroom) {
         draw::window(c, 40, Y(600), 150, 170);
         poster(c, 220, Y(590), 120, 90, H("#66bb6a"), "ABC");
         wallClock(c, 300, Y(445), 34);
+        // The pupils' desks behind the four places they stand at when they
+        // come in (design y 150 to 258: below the toys on the floor, above
+        // the litter; clear of the teacher's table and the bin).
+        for (float x : {160.f, 370.f, 772.f, 944.f}) {
+            const float top = Y(258), front = Y(236), foot = Y(150);
+            for (float lx : {x - 42, x + 34}) c.fill(Path::rect(lx, front, 8, foot - front), H("#546e7a"));
+            shape(c, Path::polygon({{x - 44, top}, {x + 44, top}, {x + 50, front}, {x - 50, front}}),
+                  H("#b0bec5"), 2.5f, 0.1f);
+            shape(c, Path::rect(x - 50, front, 100, 16), H("#78909c"), 2.5f);
+        }
     } else {
         // Phase 4: the thought bubbles float over the pupils (design y 420
         // to 530), so the board hangs above them right of the clock and the
