@@ -9,6 +9,8 @@ PACKAGES=(
   libpixman-1-dev
   fonts-comfortaa espeak-ng
   xvfb xauth xdotool libx11-dev
+  # clang with libFuzzer and its sanitizer runtimes, for scripts/ci-fuzz.sh
+  clang libclang-rt-14-dev
 )
 
 missing=()
