@@ -3,6 +3,7 @@
 // and a plain copy of the framebuffer for scale.
 #include "Bench.hpp"
 
+#include "engine/render/SceneRender.hpp"
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Scene.hpp"
@@ -122,7 +123,7 @@ double busyFrame() {
     d.runWithScene(buildScene(f));
     d.mainLoop(1.f / 60.f);
     eng::Image target(kW, kH);
-    const double ms = bench::medianMs([&] { d.render(target); }, kRepetitions);
+    const double ms = bench::medianMs([&] { eng::drawScene(d, target); }, kRepetitions);
     eng::Director::destroy();
     return ms;
 }

@@ -9,8 +9,9 @@ PACKAGES=(
   libpixman-1-dev
   fonts-comfortaa espeak-ng
   xvfb xauth xdotool libx11-dev
-  # clang with libFuzzer and its sanitizer runtimes, for scripts/ci-fuzz.sh
-  clang libclang-rt-14-dev
+  clang  # the asset kit's ThreadSanitizer run (scripts/ci-kit-tsan.sh)
+  # libFuzzer and clang's sanitizer runtimes, for scripts/ci-fuzz.sh
+  libclang-rt-14-dev
 )
 
 missing=()

@@ -50,10 +50,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
-
-#if defined(SD_HAVE_ZLIB)
 #include <zlib.h>
-#endif
 
 namespace eng {
 
@@ -125,7 +122,6 @@ bool isCompressed(const std::string& bytes) {
 
 // Empty string and a reason on failure.
 std::string inflateBytes(const std::string& in, std::string& why) {
-#if defined(SD_HAVE_ZLIB)
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 32) != Z_OK) { // 32: accept gzip and zlib headers
         why = "zlib init failed";
@@ -157,11 +153,6 @@ std::string inflateBytes(const std::string& in, std::string& why) {
         return {};
     }
     return out;
-#else
-    (void)in;
-    why = "compressed image data is not supported in this build";
-    return {};
-#endif
 }
 
 // Soft round dot, bright in the middle: the fallback particle picture.
@@ -426,7 +417,7 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistF
     } else if (parsePlist(xml, plistFile, def)) {
         if (!def.texture && !def.textureFile.empty()) {
             std::string near = dirOf(plistFile) + def.textureFile;
-            TextureCache& cache = Director::get().getTextureCache();
+            TextureCache& cache = TextureCache::shared();
             if (near != def.textureFile && Files::get().exists(near)) def.texture = cache.addImage(near);
             if (!def.texture) def.texture = cache.addImage(def.textureFile); // logs a missing file
         }
@@ -449,7 +440,7 @@ std::shared_ptr<ParticleSystem> ParticleSystem::createWithDef(const ParticleDef&
     if (ps->m_def.emissionRate <= 0.f && ps->m_def.life > 0.f)
         ps->m_def.emissionRate = ps->m_def.maxParticles / ps->m_def.life;
     if (!ps->m_def.texture && !ps->m_def.textureFile.empty())
-        ps->m_def.texture = Director::get().getTextureCache().addImage(ps->m_def.textureFile);
+        ps->m_def.texture = TextureCache::shared().addImage(ps->m_def.textureFile);
     if (!ps->m_def.texture) ps->m_def.texture = softDot();
     return ps;
 }

@@ -1,3 +1,4 @@
+#include "engine/render/SceneRender.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/host/Application.hpp"
@@ -108,7 +109,7 @@ const Image& HeadlessHost::screenshot() {
     if (!(s.width >= 1 && s.height >= 1)) s = m_frameSize;
     int w = int(std::lround(s.width)), h = int(std::lround(s.height));
     if (m_frame.width() != w || m_frame.height() != h) m_frame = Image(w, h);
-    d.render(m_frame);
+    drawScene(d, m_frame);
     return m_frame;
 }
 

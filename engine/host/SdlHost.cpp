@@ -1,5 +1,6 @@
 // The desktop window: real time, mouse and fingers as touches, the software
 // framebuffer stretched over the window.
+#include "engine/render/SceneRender.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/host/Application.hpp"
@@ -146,7 +147,7 @@ private:
     void present(bool redraw) {
         if (!m_texture) return;
         if (redraw || !m_drawn) {
-            Director::get().render(m_frame);
+            drawScene(Director::get(), m_frame);
             SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_frame.width() * 4);
             m_drawn = true;
         }

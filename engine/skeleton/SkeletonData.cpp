@@ -111,7 +111,7 @@ Texture::Ptr loadPage(const std::string& imageFile, const std::string& atlasPath
         std::string beside = directoryOf(atlasPath) + imageFile;
         if (Files::isFile(beside)) name = beside;
     }
-    if (Director::exists()) return Director::get().getTextureCache().addImage(name);
+    if (Director::exists()) return TextureCache::shared().addImage(name);
     std::string path = Files::get().fullPath(name);
     if (path.empty()) {
         logMissingAsset(imageFile);

@@ -12,12 +12,12 @@
 
 #include "engine/core/Director.hpp"
 #include "engine/core/Node.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/phases/Exp_1.hpp"
 #include "game/phases/Exp_2.hpp"
 #include "game/phases/Exp_3.hpp"
 #include "game/shell/Last_View.hpp"
 #include "game/shell/Level_Screen.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <gtest/gtest.h>
 

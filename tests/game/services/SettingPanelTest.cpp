@@ -1,12 +1,12 @@
 // The settings panel: fan-out, next, sound, photo and the back key.
 #include "TestPhase.hpp"
-#include "game/shell/CommanBridge.hpp"
+#include "game/common/CommanBridge.hpp"
 #include "support/engine/WriteFaults.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/platform/Files.hpp"
-#include "game/shell/Game_Application.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Sound.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -54,7 +54,7 @@ TEST_F(Panel, FourButtonsStackedOnTheMainButton) {
     EXPECT_EQ(panel->row_open, 0);
     EXPECT_EQ(panel->row_layout, 2);
 
-    Game_Application::setMusicStatus(0.f);
+    setMusicStatus(0.f);
     open();
     EXPECT_EQ(panel->sound_button->textureName(), "Setting_3_off.png");
 }
