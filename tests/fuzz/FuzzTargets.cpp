@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -47,6 +48,15 @@ const std::string& scratch() {
         if (!made) std::abort();
         return std::string(made);
     }();
+    // Gone when the run ends, so the suite leaves nothing behind.
+    static const bool cleaned = [] {
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
+        return true;
+    }();
+    (void)cleaned;
     return dir;
 }
 
