@@ -4,10 +4,12 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "game/common/Globals.hpp"
+#include "game/common/TouchArea.hpp"
 #include "game/phases/View_4.hpp"
 #include "game/services/AssetNames.hpp"
 
 #include <cstdio>
+#include <vector>
 
 using eng::Vec2;
 namespace act = eng::act;
@@ -44,14 +46,10 @@ void View_4::createSpotGame(int game) {
     openGameLayer(game);
     const SpotLayout& layout = spotLayout(game);
 
-    game_board = eng::Sprite::create(layout.board);
-    game_board->setPosition(designPoint(layout.boardAt));
-    game_layer->addChild(game_board, 0);
+    game_board = placeDesign(layout.board, layout.boardAt, 0, game_layer.get());
 
     // Both pictures share the one instruction banner.
-    game_banner = eng::Sprite::create("View_4_Game_1_Hint.png");
-    game_banner->setPosition(designPoint(570, 588));
-    game_layer->addChild(game_banner, 2);
+    game_banner = placeDesign("View_4_Game_1_Hint.png", {570, 588}, 2, game_layer.get());
 
     auto makeRing = [this](Vec2 at) {
         auto ring = eng::Sprite::create("View_4_game_1_indicator.png");
@@ -62,13 +60,10 @@ void View_4::createSpotGame(int game) {
         return ring;
     };
     for (int k = 1; k <= kPairs; ++k) {
-        left_objects[k] = eng::Sprite::create(numbered(layout.leftPattern, k));
-        left_objects[k]->setPosition(designPoint(layout.left[k]));
-        game_layer->addChild(left_objects[k], 0);
+        left_objects[k] = placeDesign(numbered(layout.leftPattern, k), layout.left[k], 0, game_layer.get());
 
-        right_objects[k] = eng::Sprite::create(numbered(layout.rightPattern, k));
-        right_objects[k]->setPosition(designPoint(layout.right[k]));
-        game_layer->addChild(right_objects[k], 0);
+        right_objects[k] =
+            placeDesign(numbered(layout.rightPattern, k), layout.right[k], 0, game_layer.get());
 
         right_rings[k] = makeRing(right_objects[k]->getPosition());
         left_rings[k] = makeRing(left_objects[k]->getPosition());
@@ -79,7 +74,19 @@ void View_4::touchSpotGame(int game, Vec2 finger) {
     int& count = game == 1 ? done_count_1 : done_count_2;
     if (count >= kPairs) return; // closing
     const Vec2 p = inGame(finger);
+    auto find = [&](int k, eng::Sprite* touched) {
+        eng::Sprite* left = left_objects[k].get();
+        eng::Sprite* right = right_objects[k].get();
+        left_rings[k]->setVisible(true);
+        right_rings[k]->setVisible(true);
+        hint_layer->parti_main(toScene(touched->getPosition()), 0.f);
+        // Found: neither patch counts again.
+        left->setOpacity(kDone);
+        right->setOpacity(kDone);
+        if (++count == kPairs) closeGame();
+    };
     // Every pair is looked at; a touch could in principle find two.
+    bool found = false;
     for (int k = 1; k <= kPairs; ++k) {
         eng::Sprite* left = left_objects[k].get();
         eng::Sprite* right = right_objects[k].get();
@@ -89,13 +96,18 @@ void View_4::touchSpotGame(int game, Vec2 finger) {
         else if (left->getOpacity() == kOpaque && left->getBoundingBox().containsPoint(p))
             touched = left;
         if (!touched) continue;
-
-        left_rings[k]->setVisible(true);
-        right_rings[k]->setVisible(true);
-        hint_layer->parti_main(toScene(touched->getPosition()), 0.f);
-        // Found: neither patch counts again.
-        left->setOpacity(kDone);
-        right->setOpacity(kDone);
-        if (++count == kPairs) closeGame();
+        find(k, touched);
+        found = true;
     }
+    if (found || count >= kPairs) return;
+    // Beside every patch: the nearest patch still to find, within its touch area.
+    std::vector<const eng::Node*> patches;
+    for (int k = 1; k <= kPairs; ++k) {
+        patches.push_back(left_objects[k]->getOpacity() == kOpaque ? left_objects[k].get() : nullptr);
+        patches.push_back(right_objects[k]->getOpacity() == kOpaque ? right_objects[k].get() : nullptr);
+    }
+    const int i = pickInMargin(patches, p);
+    if (i >= 0)
+        find(i / 2 + 1,
+             i % 2 ? right_objects[size_t(i / 2 + 1)].get() : left_objects[size_t(i / 2 + 1)].get());
 }

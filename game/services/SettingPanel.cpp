@@ -73,10 +73,7 @@ bool SettingPanel::init() {
         rowButton(i)->setEnabled(false);
     }
 
-    scheduleOnce([this](float) { enableKeypad(); }, 1.f, "enableKeypad");
-    key_listener = eng::KeyListener::create();
-    key_listener->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
-    addEventListener(key_listener);
+    listenForKeys();
     return true;
 }
 
@@ -160,7 +157,7 @@ void SettingPanel::openRow() {
     // Fanned out from the main button's place, so a row reopened while it was
     // still folding lands where it always does.
     const eng::Vec2 home = main_button->getPosition();
-    const float ratio = designFrame().width / 1136.f;
+    const float ratio = designSize().width / 1136.f;
     for (int i = 0; i < 3; ++i) {
         eng::MenuItemImage* b = rowButton(i);
         b->stopAllActions();
@@ -259,10 +256,6 @@ void SettingPanel::afterCaptured(bool ok, const std::string& path) {
     }
     restoreBannerScale();
     setVisible(true);
-}
-
-void SettingPanel::enableKeypad() {
-    if (key_listener) key_listener->setEnabled(true);
 }
 
 void SettingPanel::onKeyReleased(eng::KeyCode key) {

@@ -23,13 +23,6 @@ constexpr uint8_t kClosed = 254; // looks the same; the touch test tells them ap
 
 } // namespace
 
-std::shared_ptr<eng::Scene> Level_Screen::createScene() {
-    auto scene = eng::Scene::create();
-    auto layer = eng::makeNode<Level_Screen>();
-    if (layer->init()) scene->addChild(layer);
-    return scene;
-}
-
 bool Level_Screen::isPhaseOpen(int n) {
     return n == 11 || n == 12 || CommanBridge::GetPhaseProgress(n) == 1;
 }
@@ -39,21 +32,11 @@ eng::Vec2 Level_Screen::iconPosition(int n) {
 }
 
 bool Level_Screen::init() {
-    touch_listener = eng::TouchAllAtOnceListener::create();
-    touch_listener->onTouchesBegan = [this](const eng::TouchList& t) {
-        if (!t.empty()) onTouchBegan(convertToNodeSpace(t.front()->getLocation()));
-    };
-    touch_listener->onTouchesMoved = [this](const eng::TouchList& t) {
-        if (!t.empty()) onTouchMoved(convertToNodeSpace(t.front()->getLocation()));
-    };
-    touch_listener->onTouchesEnded = [this](const eng::TouchList& t) {
-        if (!t.empty()) onTouchEnded(convertToNodeSpace(t.front()->getLocation()));
-    };
-    addEventListener(touch_listener);
-    scheduleOnce([this](float) { enableKeypad(); }, 1.f, "enableKeypad");
-    key_listener = eng::KeyListener::create();
-    key_listener->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
-    addEventListener(key_listener);
+    listenForTouches(
+        {.began = [this](const eng::Touch& t) { onTouchBegan(convertToNodeSpace(t.getLocation())); },
+         .moved = [this](const eng::Touch& t) { onTouchMoved(convertToNodeSpace(t.getLocation())); },
+         .ended = [this](const eng::Touch& t) { onTouchEnded(convertToNodeSpace(t.getLocation())); }});
+    listenForKeys();
 
     scroll_layer = eng::Layer::create();
     scroll_layer->setPosition(designPoint(kLeftEnd, 0.f));
@@ -64,10 +47,9 @@ bool Level_Screen::init() {
     hint_layer->Hint_main();
 
     for (int part = 1; part <= 3; ++part) {
-        auto map = eng::Sprite::create("Level_Bg_" + std::to_string(part) + ".png");
+        auto map = placeDesign("Level_Bg_" + std::to_string(part) + ".png", {1136.f * float(part - 1), 0.f},
+                               0, scroll_layer.get());
         map->setAnchorPoint({0.f, 0.f});
-        map->setPosition(designPoint(1136.f * float(part - 1), 0.f));
-        scroll_layer->addChild(map, 0);
     }
 
     // The first visit shows the whole map once: to the left end and back.
@@ -81,22 +63,17 @@ bool Level_Screen::init() {
     }
 
     for (int n = 1; n <= 12; ++n) {
-        auto icon = eng::Sprite::create("Level_Main_" + std::to_string(n) + ".png");
-        icon->setPosition(designPoint(kIconPlaces[n]));
+        auto icon =
+            placeDesign("Level_Main_" + std::to_string(n) + ".png", kIconPlaces[n], 0, scroll_layer.get());
         icon->setOpacity(kClosed);
         icon->setColor(kGrey);
-        scroll_layer->addChild(icon, 0);
         icons[size_t(n)] = icon;
     }
 
-    auto overlay = eng::Sprite::create("Level_BG_Up.png");
+    auto overlay = placeDesign("Level_BG_Up.png", {1000.f, 272.f}, 0, scroll_layer.get());
     overlay->setAnchorPoint({0.f, 0.f});
-    overlay->setPosition(designPoint(1000.f, 272.f));
-    scroll_layer->addChild(overlay, 0);
 
-    home_button = eng::Sprite::create("setting_Home.png");
-    home_button->setPosition(designPoint(53.f, 590.f));
-    addChild(home_button, 0);
+    home_button = placeDesign("setting_Home.png", {53.f, 590.f});
 
     for (int n = 1; n <= 12; ++n) {
         if (!isPhaseOpen(n)) continue;
@@ -108,21 +85,7 @@ bool Level_Screen::init() {
     return true;
 }
 
-// --- touch gate and keys ---------------------------------------------------------
-
-void Level_Screen::setToucheOff(float t) {
-    touch_listener->setEnabled(false);
-    unschedule("setTouche");
-    scheduleOnce([this](float elapsed) { setTouche(elapsed != 0.f ? elapsed : 1.f); }, t, "setTouche");
-}
-
-void Level_Screen::setTouche(float x) {
-    if (x != 0.f) touch_listener->setEnabled(true);
-}
-
-void Level_Screen::enableKeypad() {
-    key_listener->setEnabled(true);
-}
+// --- keys ----------------------------------------------------------------------
 
 void Level_Screen::onKeyReleased(eng::KeyCode key) {
     if (key == eng::KeyCode::Back && !isReviewRunning) openTitleScreen(kSceneFade);
@@ -159,7 +122,7 @@ void Level_Screen::onTouchMoved(eng::Vec2 p) {
         else if (newX < kLeftEnd)
             scroll_layer->setPosition(kLeftEnd, 0.f);
         else
-            scroll_layer->setPosition(newX * designFrame().width / 1136.f, 0.f);
+            scroll_layer->setPosition(newX * designSize().width / 1136.f, 0.f);
     }
     last_x = p.x;
 }

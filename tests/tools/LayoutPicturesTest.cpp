@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-using namespace packtest;
+using namespace sdtest;
 
 namespace {
 
@@ -33,6 +33,7 @@ struct Placed {
     std::string file;
     float cx = 0, cy = 0, scale = 1;
     std::vector<Rgb> only;
+    int tolerance = 60;                   // summed over the three channels
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // a plain box when file is empty
 
     static Placed box(float bx0, float by0, float bx1, float by1) {
@@ -62,7 +63,7 @@ struct Placed {
         if (q[3] < 128) return false;
         if (only.empty()) return true;
         for (const Rgb& c : only)
-            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) < 40) return true;
+            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) < tolerance) return true;
         return false;
     }
     std::string what() const {
@@ -93,7 +94,9 @@ protected:
 // Pairs that one scene shows at the same time and that must not cover
 // each other (a few touching points at an outline are allowed).
 TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
-    const Rgb board{0x37, 0x47, 0x4f}, boardFrame{0x5d, 0x40, 0x37};
+    const Rgb board{0x37, 0x47, 0x4f}, boardFrame{0x5d, 0x40, 0x37}, toolColumn{0xff, 0xf3, 0xe0};
+    const Placed puzzleWall{
+        "View_4_BG.png", 568, 320, 1, {{0x2e, 0x5e, 0x4e}, {0x23, 0x4a, 0x3d}, {0xa1, 0x88, 0x7f}}};
     struct Case {
         const char* what;
         Placed a, b;
@@ -106,6 +109,49 @@ TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
         {"cafeteria: the tray and the face of the pupil at the counter",
          {"View_5_Tray_main.png", 590, 357},
          Placed::box(545, 372, 635, 465)},
+        {"music room: the guitar and the tool column",
+         {"VIew_3_Gitar_Main.png", 565, 319},
+         {"VIew_3_Gitar_Popup.png", 568, 320, 1, {toolColumn}}},
+        {"music room: the guitar and the screwdriver",
+         {"VIew_3_Gitar_Main.png", 565, 319},
+         {"View_3_Gitar_Panel_Obj_1.png", 1013, 474}},
+        {"music room: the fitted battery and the microphone's body",
+         {"View_3_Mike_use_Bettery.png", 541, 303},
+         {"View_3_Mike_use_Bottom.png", 568, 320}},
+        // The two middle pupils (scale 0.7) at x 431 and 712: bodies, and
+        // their arms held out when they cheer.
+        {"music room: the book stand and the boy's body",
+         {"View_3_book_Stand_2.png", 573, 146},
+         Placed::box(383, 47, 479, 300)},
+        {"music room: the book stand and the girl's body",
+         {"View_3_book_Stand_2.png", 573, 146},
+         Placed::box(660, 47, 764, 300)},
+        {"music room: the book stand and the boy's arm",
+         {"View_3_book_Stand_2.png", 573, 146},
+         Placed::box(479, 232, 548, 280)},
+        {"music room: the book stand and the girl's arm",
+         {"View_3_book_Stand_2.png", 573, 146},
+         Placed::box(597, 232, 660, 280)},
+        // Each thought bubble beside the classroom's clock, board and shelf
+        // (one colour set: the board, its frame and the shelf's wood).
+        {"puzzles: bubble 1 and the board or shelf", {"Charcter_Thinking_Popup.png", 207, 471}, puzzleWall},
+        {"puzzles: bubble 2 and the board or shelf", {"Charcter_Thinking_Popup.png", 477, 471}, puzzleWall},
+        {"puzzles: bubble 3 and the board or shelf", {"Charcter_Thinking_Popup.png", 763, 471}, puzzleWall},
+        {"puzzles: bubble 4 and the board or shelf", {"Charcter_Thinking_Popup.png", 1039, 474}, puzzleWall},
+        {"puzzles: bubble 2 and the clock",
+         {"Charcter_Thinking_Popup.png", 477, 471},
+         {"View_2_Clock_Back.png", 569, 546}},
+        {"puzzles: bubble 3 and the clock",
+         {"Charcter_Thinking_Popup.png", 763, 471},
+         {"View_2_Clock_Back.png", 569, 546}},
+        // The shadow game's banner over the top row (the x shift of the
+        // game is the same for both).
+        {"puzzles: the banner and the backpack's shadow",
+         {"View_4_Game_3_Hint.png", 570, 588},
+         {"View_4_game_3_Shadow_1.png", 338, 510}},
+        {"puzzles: the banner and the alarm clock's shadow",
+         {"View_4_Game_3_Hint.png", 570, 588},
+         {"View_4_game_3_Shadow_2.png", 760, 508}},
     };
     for (const auto& c : cases) {
         ASSERT_GT(c.a.file.empty() ? 1 : picture(c.a.file).w, 0) << c.a.what();
@@ -114,31 +160,78 @@ TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
     }
 }
 
-// A layer drawn over another keeps inside it: `top` at (x, y) of `base`'s
-// own picture, from its lower-left corner.
+// The lab's sign: its title's letters and the tiles of the little table
+// under it share no row.
+TEST_F(Layout, TheLabSignsTitleStandsClearOfItsTiles) {
+    const Picture& p = picture("LC_bg.png");
+    ASSERT_GT(p.w, 0);
+    auto near = [](const uint8_t* q, Rgb c) {
+        return std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) < 16;
+    };
+    const Rgb title{0x1e, 0x9e, 0xae}, tiles[] = {{0x4d, 0xd0, 0xe1}, {0x82, 0xde, 0xea}};
+    int titleLow = -1, tilesHigh = 1 << 30;
+    for (int y = 40; y < 160; ++y)
+        for (int x = 478; x < 662; ++x) {
+            const uint8_t* q = p.at(x, y);
+            if (near(q, title)) titleLow = std::max(titleLow, y);
+            for (Rgb t : tiles)
+                if (near(q, t)) tilesHigh = std::min(tilesHigh, y);
+        }
+    ASSERT_GE(titleLow, 0) << "no title on the sign";
+    EXPECT_LT(titleLow, tilesHigh) << "the title's lowest row " << titleLow << ", the tiles' top row "
+                                   << tilesHigh;
+}
+
+// A layer drawn over another keeps inside it (a picture over a part of its
+// background, a topping over the dough).
 TEST_F(Layout, LayersStayOnWhatTheyLieOn) {
+    // The column and the pins behind its buttons.
+    const std::vector<Rgb> toolColumn{{0xff, 0xf3, 0xe0}, {0xd7, 0xcc, 0xc8}};
+    // The cream inside of a popup board, inside its frame.
+    const std::vector<Rgb> boardInside{{0xff, 0xfd, 0xf6}, {0xf2, 0xf0, 0xe9}};
+    // The dough's own picture, centred at its own middle, with the toppings
+    // where the popup hangs them on it.
+    const Placed dough{"View_5_pizza_popup_Roller_ani_4.png", 185, 105};
     struct Case {
-        const char* top;
-        float x, y;
-        const char* base;
+        Placed top, base;
     } cases[] = {
-        {"View_5_pizza_popup_Sos_Main.png", 184, 102, "View_5_pizza_popup_Roller_ani_4.png"},
-        {"View_5_pizza_popup_Cheez_main.png", 189, 108, "View_5_pizza_popup_Roller_ani_4.png"},
-        {"View_5_pizza_popup_Vegi_Pizza_Main.png", 184, 102, "View_5_pizza_popup_Roller_ani_4.png"},
+        {{"View_5_pizza_popup_Sos_Main.png", 184, 102}, dough},
+        {{"View_5_pizza_popup_Cheez_main.png", 189, 108}, dough},
+        {{"View_5_pizza_popup_Vegi_Pizza_Main.png", 184, 102}, dough},
+        {{"View_3_Dram_Panel_Obj_5.png", 1019, 70}, {"VIew_3_Dram_Popup.png", 568, 320, 1, toolColumn}},
+        {{"View_3_Dram_Panel_Obj_1.png", 1019, 550}, {"VIew_3_Dram_Popup.png", 568, 320, 1, toolColumn}},
+        // Left over under the clean floor once the lab is swept.
+        {{"LC_Floor_Dart_2.png", 568, 319}, {"LC_Floor_Back.png", 568, 319}},
+        {{"BV_Popup_Basket.png", 203, 148}, {"BV_Popup_Main.png", 568, 320, 1, boardInside}},
+        {{"View_4_game_4_Texture_4.png", 235, 71}, {"View_4_game_4_Popup.png", 568, 290, 1, boardInside}},
+        {{"View_4_game_4_Texture_1.png", 237, 461}, {"View_4_game_4_Popup.png", 568, 290, 1, boardInside}},
+        {{"View_4_game_4_Texture_8.png", 669, 98}, {"View_4_game_4_Popup.png", 568, 290, 1, boardInside}},
     };
     for (const auto& c : cases) {
-        const Picture& b = picture(c.base);
-        ASSERT_GT(b.w, 0) << c.base;
-        // The base at its own centre, the top where the scene hangs it.
-        Placed base{c.base, b.w / 2.f, b.h / 2.f};
-        Placed top{c.top, c.x, c.y};
+        ASSERT_GT(picture(c.top.file).w, 0) << c.top.file;
+        ASSERT_GT(picture(c.base.file).w, 0) << c.base.file;
         float x0, y0, x1, y1;
-        top.bounds(x0, y0, x1, y1);
+        c.top.bounds(x0, y0, x1, y1);
         int outside = 0;
         for (float y = y0; y < y1; y += 1)
             for (float x = x0; x < x1; x += 1)
-                if (top.solid(x, y) && !base.solid(x, y)) ++outside;
-        EXPECT_EQ(outside, 0) << c.top << " spills over " << c.base;
+                if (c.top.solid(x, y) && !c.base.solid(x, y)) ++outside;
+        EXPECT_EQ(outside, 0) << c.top.file << " spills over " << c.base.file;
+    }
+}
+
+// A row of cards to pick from: one size, and a finger's gap between them.
+TEST_F(Layout, BookCardsAreOneSizeWithRoomBetween) {
+    const float x[] = {398, 472, 546, 619, 693, 767};
+    const Picture& first = picture("VIew_3_Book_Panel_Obj_1.png");
+    ASSERT_GT(first.w, 0);
+    for (int k = 1; k <= 6; ++k) {
+        const Picture& p = picture(fill("VIew_3_Book_Panel_Obj_%d.png", {k}));
+        EXPECT_EQ(p.w, first.w) << "card " << k;
+        EXPECT_EQ(p.h, first.h) << "card " << k;
+        if (k > 1) {
+            EXPECT_GE(x[k - 1] - x[k - 2] - p.w, 8.f) << "cards " << k - 1 << " and " << k;
+        }
     }
 }
 
@@ -147,7 +240,8 @@ TEST_F(Layout, LayersStayOnWhatTheyLieOn) {
 TEST_F(Layout, WholeThingsAreNotCutAtThePictureEdge) {
     for (const char* name : {"View_5_pizza_popup_Roller_ani_1.png", "View_5_pizza_popup_Roller_ani_2.png",
                              "View_5_pizza_popup_Roller_ani_3.png", "View_5_pizza_popup_Roller_ani_4.png",
-                             "View_5_Pizza_popup_Tray.png", "View_5_Tray_main.png"}) {
+                             "View_5_Pizza_popup_Tray.png", "View_5_Tray_main.png", "View_6_Char_Face_1.png",
+                             "View_6_Char_Face_2.png", "View_6_Char_Face_3.png", "View_6_Char_Face_4.png"}) {
         const Picture& p = picture(name);
         ASSERT_GT(p.w, 0) << name;
         int edge = 0;

@@ -1,6 +1,7 @@
 // Buttons, boards, panels, hints and the small pieces every scene shares.
 #include "tools/assetkit/Characters.hpp"
 #include "tools/assetkit/Draw.hpp"
+#include "tools/assetkit/Frame.hpp"
 #include "tools/assetkit/Objects.hpp"
 
 #include <cmath>
@@ -169,19 +170,22 @@ KIT_RECIPE(play_button) {
 KIT_RECIPE(thought_bubble) {
     float w = float(c.width()), h = float(c.height());
     Color col = j.color("color", H("#ffffff"));
+    // A compact cloud in the middle of the picture: over a pupil's head it
+    // leaves the classroom clock beside it in view.
     Path cloud;
-    float cx = w * 0.55f, cy = h * 0.42f;
+    const float s = 0.72f, cx = w * 0.5f, cy = h * 0.48f;
     for (int i = 0; i < 8; ++i) {
         float a = i * kPi / 4;
-        cloud.add(Path::circle(cx + std::cos(a) * w * 0.3f, cy + std::sin(a) * h * 0.24f, h * 0.17f));
+        cloud.add(
+            Path::circle(cx + std::cos(a) * w * 0.3f * s, cy + std::sin(a) * h * 0.24f * s, h * 0.17f * s));
     }
-    cloud.add(Path::ellipse(cx, cy, w * 0.32f, h * 0.26f));
+    cloud.add(Path::ellipse(cx, cy, w * 0.32f * s, h * 0.26f * s));
     shape(c, cloud, col, 3, 0.06f);
-    shape(c, Path::circle(w * 0.2f, h * 0.8f, h * 0.07f), col, 2.5f, 0.05f);
-    shape(c, Path::circle(w * 0.09f, h * 0.92f, h * 0.045f), col, 2, 0.05f);
+    shape(c, Path::circle(w * 0.2f, h * 0.82f, h * 0.06f), col, 2.5f, 0.05f);
+    shape(c, Path::circle(w * 0.1f, h * 0.93f, h * 0.04f), col, 2, 0.05f);
     // A little painted question mark says "what shall I make?".
-    draw::label(c, "?", cx - w * 0.12f, cy, h * 0.4f, H("#ff7043"), 3, H("#ffffff"));
-    draw::sparkle(c, cx + w * 0.14f, cy - h * 0.02f, h * 0.16f, H("#ffca28"));
+    draw::label(c, "?", cx - w * 0.1f, cy, h * 0.32f, H("#ff7043"), 3, H("#ffffff"));
+    draw::sparkle(c, cx + w * 0.11f, cy - h * 0.02f, h * 0.13f, H("#ffca28"));
 }
 
 KIT_RECIPE(bar_back) {
@@ -266,6 +270,15 @@ KIT_RECIPE(repair_board) {
     c.restore();
     float tx = j.num("tools_x", 1013) - (568 - w / 2);
     shape(c, Path::roundRect(tx - 66, 20, 132, h - 34, 24), H("#fff3e0"), 3, 0.06f);
+    // The microphone's open head shows the bay the battery goes into.
+    if (j.params.contains("bay")) {
+        Frame f = Frame::of(j, "center");
+        Pt bay = f.p(j.params["bay"][0].get<float>(), j.params["bay"][1].get<float>());
+        shape(c, Path::circle(bay.x, bay.y, 96), H("#37474f"), 3);
+        c.stroke(Path::circle(bay.x, bay.y, 70), 3, H("#455a64"));
+        // The slot under the battery's place, design (541, 303).
+        shape(c, Path::roundRect(bay.x - 29 - 30, bay.y + 18 - 54, 60, 108, 10), H("#263238"), 2.5f);
+    }
     for (int i = 0; i < 3; ++i) c.fill(Path::circle(tx, 70.f + i * 150, 3), H("#d7ccc8"));
 }
 
@@ -287,12 +300,15 @@ KIT_RECIPE(tray_panel) {
 KIT_RECIPE(banner) {
     float w = float(c.width()), h = float(c.height());
     Color col = j.color("color", H("#ff7043"));
-    flat(c, Path::polygon({{0, 14}, {40, 14}, {40, h - 4}, {0, h - 4}, {14, (h + 10) / 2}}),
+    // A slim ribbon along the top of the picture: what the boards show
+    // under it (their top row starts close below) stays in view.
+    const float rh = std::min(h - 10, 46.f);
+    flat(c, Path::polygon({{0, 10}, {40, 10}, {40, rh + 6}, {0, rh + 6}, {14, (rh + 16) / 2}}),
          col.darker(0.25f), 2);
-    flat(c, Path::polygon({{w, 14}, {w - 40, 14}, {w - 40, h - 4}, {w, h - 4}, {w - 14, (h + 10) / 2}}),
+    flat(c, Path::polygon({{w, 10}, {w - 40, 10}, {w - 40, rh + 6}, {w, rh + 6}, {w - 14, (rh + 16) / 2}}),
          col.darker(0.25f), 2);
-    shape(c, Path::roundRect(24, 2, w - 48, h - 10, 14), col, 3, 0.12f);
-    draw::label(c, j.caption, w / 2, (h - 8) / 2, h * 0.4f, Color::rgb(255, 255, 255), 3,
+    shape(c, Path::roundRect(24, 2, w - 48, rh, 14), col, 3, 0.12f);
+    draw::label(c, j.caption, w / 2, 2 + rh / 2, rh * 0.56f, Color::rgb(255, 255, 255), 3,
                 draw::outlineOf(col), w - 80);
 }
 
@@ -520,12 +536,20 @@ KIT_RECIPE(tool_icon) {
     Color col = H("#fff8e1");
     if (j.params.value("card", false))
         shape(c, Path::roundRect(2, 2, w - 4, h - 4, 22), H("#fff3e0"), 3, 0.05f);
-    float r = std::min(w, h) / 2 - 3;
-    c.fill(Path::circle(w / 2, h / 2 + 3, r), H("#d7ccc8"));
-    Path face = Path::circle(w / 2, h / 2, r - 1);
-    c.fill(face, Paint::linear({0, 0}, {0, h}, col, col.darker(0.08f)));
+    // A smaller badge, or one lifted in its picture, keeps inside a panel
+    // that ends close under the picture.
+    float r = j.num("badge", std::min(w, h) / 2 - 3), cy = h / 2 - j.num("lift", 0);
+    c.fill(Path::circle(w / 2, cy + 3, r), H("#d7ccc8"));
+    Path face = Path::circle(w / 2, cy, r - 1);
+    const bool own = j.params.contains("badge") || j.params.contains("lift");
+    c.fill(face, own ? Paint::linear({0, cy - r}, {0, cy + r}, col, col.darker(0.08f))
+                     : Paint::linear({0, 0}, {0, h}, col, col.darker(0.08f)));
     c.stroke(face, 4, H("#ffb74d"));
-    obj::boxed(c, w * 0.14f, h * 0.14f, w * 0.72f, h * 0.72f, [&] { obj::tool(c, j.str("tool")); });
+    if (own)
+        obj::boxed(c, w / 2 - r * 0.72f, cy - r * 0.72f, r * 1.44f, r * 1.44f,
+                   [&] { obj::tool(c, j.str("tool")); });
+    else
+        obj::boxed(c, w * 0.14f, h * 0.14f, w * 0.72f, h * 0.72f, [&] { obj::tool(c, j.str("tool")); });
 }
 
 KIT_RECIPE(map_icon) {

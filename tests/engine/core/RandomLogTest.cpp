@@ -6,7 +6,8 @@
 #include <set>
 #include <vector>
 
-namespace eng {
+using namespace eng;
+
 namespace {
 
 TEST(Random, IntsAreInclusiveUniformAndReproducible) {
@@ -93,4 +94,3 @@ TEST(Log, ControlCharactersInALineAreEscapedSoAnEventStaysOneLine) {
 }
 
 } // namespace
-} // namespace eng

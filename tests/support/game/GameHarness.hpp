@@ -16,6 +16,7 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/host/Host.hpp"
+#include "support/engine/LogCapture.hpp"
 #include "support/engine/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,14 @@ protected:
     void tapNode(const eng::Node* node);
     // Visible with every ancestor, and not parked far away.
     static bool isShown(const eng::Node* node);
+    // Points just inside a node's touch area (touchArea: at least 60 x 60
+    // about its centre) but outside its picture, in scene space: the middle of
+    // each side where the picture is narrower than the area.
+    static std::vector<eng::Vec2> touchMargin(const eng::Node* node);
+    // Those of `node`'s margin points that no node of `others` reaches
+    // (picture or touch area): a tap there can only mean `node`.
+    static std::vector<eng::Vec2> ownMargin(const eng::Node* node,
+                                            const std::vector<const eng::Node*>& others);
     // Where a label's drawn text lies, in scene space (empty when none).
     static eng::Rect inkBox(const eng::Label* label);
     // The fingertip of a hint hand ("hand_indigation.png"), in scene space.
@@ -133,7 +142,7 @@ protected:
     // Advertising calls since the last call.
     std::vector<std::string> takeAdCalls();
     // Log lines seen so far (all kinds).
-    const std::vector<std::string>& logLines() const { return m_log; }
+    std::vector<std::string> logLines() const;
     bool logged(const std::string& part) const;
     template <class T> T setting(const std::string& key) const;
     bool hasSetting(const std::string& key) const;
@@ -154,11 +163,17 @@ private:
     eng::HostOptions m_options;
     TempDir m_dir;
     std::unique_ptr<eng::HeadlessHost> m_host;
+    // SD_REDRAW_CHECK=N: every Nth frame, the partial redraw against a full one.
+    void checkRedrawEveryFrame();
+    int m_redrawEvery = 0;
+    long long m_redrawTick = 0;
+    eng::Image m_reference;
+    long long m_redrawFrames = 0, m_redrawPainted = 0;
+    bool m_redrawFailed = false;
     std::unique_ptr<Game_Application> m_app;
     bool m_servicesUp = false;
     bool m_failOnMissing = true;
-    std::vector<std::string> m_log;
-    eng::LogSink m_previousSink;
+    std::optional<LogCapture> m_log; // from SetUp to the end of TearDown
 };
 
 template <> bool GameHarness::setting<bool>(const std::string& key) const;
