@@ -220,10 +220,10 @@ TEST_F(ParticleSystemTest, NumbersBeyondFloatOrIntRangeAreNeverConvertedBlindly)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.value);
         ParticleDef d;
-        logs.clear();
+        log.clear();
         const std::string body = "<key>" + std::string(c.key) + "</key><real>" + c.value + "</real>\n";
         EXPECT_EQ(ParticleSystem::parsePlist(plist(body), "range.plist", d), c.parses);
-        EXPECT_LE(logs.size(), 1u);
+        EXPECT_LE(log.lines().size(), 1u);
         if (!c.parses) continue;
         EXPECT_LE(d.maxParticles, 20000);
         EXPECT_GE(d.maxParticles, 0);

@@ -334,7 +334,7 @@ namespace {
 // scaled keeps resampling.
 TEST_F(RendererTest, UnscaledPicturesSnapToWholePixelsAsExactCopies) {
     const auto tex =
-        texture(picture(9, 7, [](int x, int y) { return rendertest::noisePixel(uint32_t(y * 9 + x)); }));
+        texture(picture(9, 7, [](int x, int y) { return sdtest::noisePixel(uint32_t(y * 9 + x)); }));
     struct Case {
         float x, y;
         int wantX, wantY;

@@ -31,16 +31,16 @@ private:
 };
 
 std::shared_ptr<Picture> noisy(int w, int h, uint32_t seed) {
-    return std::make_shared<Picture>(rendertest::texture(rendertest::picture(
-        w, h, [&](int x, int y) { return rendertest::noisePixel(seed * 7919u + uint32_t(y * w + x)); })));
+    return std::make_shared<Picture>(sdtest::texture(sdtest::picture(
+        w, h, [&](int x, int y) { return sdtest::noisePixel(seed * 7919u + uint32_t(y * w + x)); })));
 }
 
-class ScreenTest : public test::EngineFixture {
+class ScreenTest : public sdtest::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
         // An opaque room, three see-through pictures that overlap, one of them turned.
-        background = std::make_shared<Picture>(rendertest::texture(rendertest::picture(
+        background = std::make_shared<Picture>(sdtest::texture(sdtest::picture(
             1136, 640, [](int x, int y) { return Color4B(uint8_t(x), uint8_t(y), 90, 255); })));
         scene->addChild(background, -1);
         for (int i = 0; i < 3; ++i) {
@@ -56,7 +56,7 @@ protected:
     void expectSameAsFullRedraw(const std::string& what) {
         Image full(1136, 640);
         drawScene(director(), full);
-        EXPECT_EQ(rendertest::firstDifference(screen.backBuffer(), full), "") << what;
+        EXPECT_EQ(sdtest::firstDifference(screen.backBuffer(), full), "") << what;
     }
 
     Screen screen{1136, 640};
