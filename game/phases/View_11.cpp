@@ -1,4 +1,5 @@
 #include "game/phases/View_11.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
@@ -106,6 +107,7 @@ void View_11::Create_Box_2d() {
 // --- the repair popup -----------------------------------------------------------
 
 void View_11::Create_Basket_popup() {
+    instruct("Fix the hoop! Glue it and hang up the net.");
     glueIndex = 1;
     dragState = 0;
     setToucheOff(1.5f);
@@ -243,6 +245,7 @@ void View_11::pupilLoop(const char* first, const char* then) {
 }
 
 void View_11::Create_Ball() {
+    instruct("Throw the ball into the basket!");
     pupil->setVisible(true);
     Spine_Helper::Show_Sloat(pupil.get(), "ball");
     pupilLoop("Idle_3", "Idle_EB3");

@@ -5,6 +5,7 @@
 #include "engine/skeleton/SkeletonNode.hpp"
 #include "game/phases/View_3.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 #include "game/shell/Globals.hpp"
 
 #include <cstdio>
@@ -80,6 +81,7 @@ void hintAt(helper_class& h, float delay, Vec2 p) {
 // --- drum layout ---------------------------------------------------------------
 
 void View_3::Create_Dram_Popup() {
+    instruct("Fix the drum! Pull the ropes tight.");
     drumPopup = openPopup(kDrumTag);
     eng::Layer& popup = *drumPopup;
     addTo(popup, "VIew_3_Dram_Popup.png", {568, 320});
@@ -238,6 +240,7 @@ void View_3::drumFinished() {
 // --- piano layout ----------------------------------------------------------------
 
 void View_3::Create_Piyano_Popup() {
+    instruct("Fix the piano! Rub it clean and put on new covers.");
     pianoPopup = openPopup(kPianoTag);
     eng::Layer& popup = *pianoPopup;
     addTo(popup, "VIew_3_Piyano_popup.png", {568, 320});

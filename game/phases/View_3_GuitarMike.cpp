@@ -5,6 +5,7 @@
 #include "engine/core/Action.hpp"
 #include "game/phases/View_3.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 #include "game/shell/Globals.hpp"
 
 #include <cstdio>
@@ -37,6 +38,7 @@ void hintAt(helper_class& h, float delay, Vec2 p) {
 // --- guitar layout ------------------------------------------------------------
 
 void View_3::Create_Gitar_Popup() {
+    instruct("Fix the guitar! Unscrew the screws, then wind the wire.");
     guitarPopup = openPopup(kGuitarTag);
     eng::Layer& popup = *guitarPopup;
     addTo(popup, "VIew_3_Gitar_Popup.png", {568, 320});
@@ -260,6 +262,7 @@ void View_3::guitarFinished() {
 // --- microphone layout -----------------------------------------------------------
 
 void View_3::Create_Mike_Popup() {
+    instruct("Fix the microphone! Put in the battery and the speaker.");
     mikePopup = openPopup(kMikeTag);
     eng::Layer& popup = *mikePopup;
     addTo(popup, "VIew_3_Mike_Popup.png", {568, 320});

@@ -5,6 +5,7 @@
 #include "engine/core/Action.hpp"
 #include "game/phases/View_4.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 #include "game/shell/Globals.hpp"
 
 #include <cstdio>
@@ -41,6 +42,7 @@ void View_4::Create_game_two() {
 }
 
 void View_4::createSpotGame(int game) {
+    instruct("Find the 5 differences!");
     openGameLayer(game);
     const SpotLayout& layout = spotLayout(game);
 

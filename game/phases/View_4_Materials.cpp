@@ -5,6 +5,7 @@
 #include "engine/core/Action.hpp"
 #include "game/phases/View_4.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 #include "game/shell/Globals.hpp"
 
 #include <cmath>
@@ -32,6 +33,7 @@ const std::array<Vec2, View_4::kMaterials + 1>& View_4::namePositions() {
 }
 
 void View_4::Create_game_four() {
+    instruct("Match each material to its name!");
     openGameLayer(4);
 
     game_board = eng::Sprite::create("View_4_game_4_Popup.png");

@@ -7,6 +7,7 @@
 #include "engine/core/Action.hpp"
 #include "game/phases/View_5.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 #include "game/shell/Globals.hpp"
 
 #include <cstdio>
@@ -170,6 +171,7 @@ void View_5::pourJuice() {
 // --- the fruit popup ------------------------------------------------------------
 
 void View_5::Create_Fruit_popup() {
+    instruct("Pick the fruit, then make the juice!");
     if (hasPopup(kFruitTag)) return;
     if (settings_panel) settings_panel->disableAll();
     fruit_drag = 0;

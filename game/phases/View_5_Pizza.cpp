@@ -6,6 +6,7 @@
 #include "engine/core/Action.hpp"
 #include "game/phases/View_5.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 #include "game/shell/Globals.hpp"
 
 #include <cstdio>
@@ -40,6 +41,7 @@ Vec2 View_5::pizzaToScene(Vec2 popupPoint) const {
 // --- layout -----------------------------------------------------------------
 
 void View_5::Create_Pizza_Layer() {
+    instruct("Let's make a pizza! Use the tools one by one.");
     if (hasPopup(kPizzaTag)) return;
     if (settings_panel) settings_panel->disableAll();
     roller_frame = 1;

@@ -1,4 +1,5 @@
 #include "game/services/PhaseScene.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
@@ -65,6 +66,8 @@ bool PhaseScene::initFrame(const PhaseFrameDef& def) {
         if (const eng::Touch* touch = pick(t)) onTouchesCancelled(*touch);
     };
     addEventListener(touch_listener);
+    Voice::get().reset(); // nothing said for the scene before carries over
+    Voice::listenForRepeat(*this);
 
     if (m_frame.keyListener) {
         scheduleOnce([this](float) { enableKeypad(); }, 1.f, "enableKeypad");

@@ -4,6 +4,7 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
+#include "game/services/GameLanguage.hpp"
 #include "game/shell/CommanBridge.hpp"
 #include "game/shell/Globals.hpp"
 #include "game/shell/SplashScreen.hpp"
@@ -78,6 +79,7 @@ bool Game_Application::applicationDidFinishLaunching() {
     CommanBridge::SetFloatUserDefault("AdScaleRatio", 1.f);
     writeFirstLaunchDefaults();
     applyStoredSettings();
+    startGameLanguage();
     eng::Platform::get().onShareEnded = [] { CommanBridge::shareDone(); };
     director.runWithScene(SplashScreen::createScene());
     return true;

@@ -2,9 +2,11 @@
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/platform/Files.hpp"
+#include "engine/platform/Language.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 #include "game/services/AdService.hpp"
+#include "game/services/Instructions.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/PhaseScene.hpp"
 #include "game/services/SkeletonCache.hpp"
@@ -23,6 +25,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 extern char** environ;
 
@@ -33,6 +36,8 @@ GameHarness::~GameHarness() = default;
 
 void GameHarness::SetUp() {
     resetGlobals();
+    eng::Language::get().reset(); // every test starts in English, with nothing said
+    Voice::get().reset();
     for (int k = 0; k < 10; ++k) Check_Top[k] = Check_Shoes[k] = Check_Glass[k] = 0;
     AdService::install(nullptr);
     m_options = eng::HostOptions{};
@@ -53,6 +58,8 @@ void GameHarness::TearDown() {
     m_servicesUp = false;
     AdService::install(nullptr);
     resetGlobals();
+    eng::Language::get().reset();
+    Voice::get().reset();
     eng::setLogSink(m_previousSink);
 }
 
@@ -266,7 +273,19 @@ bool GameHarness::isShown(const eng::Node* node) {
 // --- what the game did -------------------------------------------------------------
 
 std::vector<std::string> GameHarness::takeSounds() {
-    return eng::AudioEngine::get().takePlayed();
+    // Spoken instructions come on their own clock; they are kept for takeSpoken.
+    std::vector<std::string> effects;
+    for (auto& s : eng::AudioEngine::get().takePlayed())
+        (s.rfind("say_", 0) == 0 ? m_spoken : effects).push_back(std::move(s));
+    return effects;
+}
+std::vector<std::string> GameHarness::takeSpoken() {
+    takeSounds();
+    return std::exchange(m_spoken, {});
+}
+void GameHarness::useLanguage(const std::string& code) {
+    startServices();
+    eng::Language::get().use(code);
 }
 std::vector<std::string> GameHarness::takeCalls() {
     return eng::Platform::get().takeCalls();

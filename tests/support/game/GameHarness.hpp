@@ -117,7 +117,12 @@ protected:
 
     // --- what the game did -----------------------------------------------------
     // Sound names started since the last call ("tap button.mp3", ...).
+    // Spoken instructions ("say_<hash>.mp3") are left out; takeSpoken has them.
     std::vector<std::string> takeSounds();
+    // Instruction files spoken since the last call.
+    std::vector<std::string> takeSpoken();
+    // Plays in this language from now on (the services are started first).
+    void useLanguage(const std::string& code);
     // Platform calls since the last call ("sharePhoto /path", ...).
     std::vector<std::string> takeCalls();
     // Advertising calls since the last call.
@@ -144,6 +149,7 @@ private:
     bool m_servicesUp = false;
     bool m_failOnMissing = true;
     std::vector<std::string> m_log;
+    std::vector<std::string> m_spoken;
     eng::LogSink m_previousSink;
 };
 
