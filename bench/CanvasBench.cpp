@@ -22,7 +22,7 @@ constexpr eng::Color4B kColours[2] = {{255, 25, 0, 255}, {2, 71, 237, 255}};
 struct CanvasRig {
     CanvasRig() {
         eng::Director::create({1136, 640}, {1136, 640});
-        auto& cache = eng::Director::get().getTextureCache();
+        auto& cache = eng::TextureCache::shared();
         eng::Image brush(kBrush, kBrush);
         for (int y = 0; y < kBrush; ++y)
             for (int x = 0; x < kBrush; ++x) {

@@ -8,6 +8,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/RasterKernels.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #ifdef SD_HAVE_PIXMAN
 #include <pixman.h>
@@ -122,7 +123,7 @@ double busyFrame() {
     d.runWithScene(buildScene(f));
     d.mainLoop(1.f / 60.f);
     eng::Image target(kW, kH);
-    const double ms = bench::medianMs([&] { d.render(target); }, kRepetitions);
+    const double ms = bench::medianMs([&] { eng::drawScene(d, target); }, kRepetitions);
     eng::Director::destroy();
     return ms;
 }

@@ -48,7 +48,7 @@ double loadSeven() {
     bool complete = true;
     double ms = bench::medianMs(
         [&] {
-            eng::Director::get().getTextureCache().removeAllTextures(); // decode the pages every time
+            eng::TextureCache::shared().removeAllTextures(); // decode the pages every time
             for (const char* name : kCharacterSkeletons) {
                 std::string n(name);
                 complete = eng::loadSkeletonData(n + ".json", n + ".atlas") != nullptr && complete;

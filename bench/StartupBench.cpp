@@ -102,7 +102,7 @@ double memoryDay() {
         while (const dirent* e = ::readdir(dir)) {
             const std::string name = e->d_name;
             if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0 &&
-                eng::Director::get().getTextureCache().addImage(name))
+                eng::TextureCache::shared().addImage(name))
                 ++pictures;
         }
         ::closedir(dir);

@@ -9,6 +9,7 @@ PACKAGES=(
   libpixman-1-dev
   fonts-comfortaa espeak-ng
   xvfb xauth xdotool libx11-dev
+  clang  # the asset kit's ThreadSanitizer run (scripts/ci-kit-tsan.sh)
 )
 
 missing=()

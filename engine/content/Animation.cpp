@@ -36,7 +36,7 @@ public:
         // Load every frame once up front; a missing one is logged by the cache
         // and skipped (the sprite keeps the frame before it).
         m_textures.clear();
-        TextureCache& cache = Director::get().getTextureCache();
+        TextureCache& cache = TextureCache::shared();
         for (const auto& f : m_def.frames) m_textures.push_back(cache.addImage(f));
     }
 
@@ -67,8 +67,7 @@ private:
     void restore() {
         if (!m_sprite || m_restored) return;
         m_restored = true;
-        if (!m_originalName.empty() &&
-            Director::get().getTextureCache().get(m_originalName) == m_originalTexture)
+        if (!m_originalName.empty() && TextureCache::shared().get(m_originalName) == m_originalTexture)
             m_sprite->setTexture(m_originalName);
         else if (m_originalTexture)
             m_sprite->setTexture(m_originalTexture);

@@ -14,7 +14,7 @@ namespace {
 
 Texture::Ptr loadImage(const std::string& file) {
     if (file.empty()) return nullptr;
-    return Director::get().getTextureCache().addImage(file); // logs a missing file
+    return TextureCache::shared().addImage(file); // logs a missing file
 }
 
 // A touch only reaches what the child can see: nothing hidden, nothing

@@ -39,6 +39,7 @@
 
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Numbers.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/render/TextureCache.hpp"
 
@@ -49,10 +50,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_map>
-
-#if defined(SD_HAVE_ZLIB)
 #include <zlib.h>
-#endif
 
 namespace eng {
 
@@ -78,7 +76,7 @@ bool parseNumber(const std::string& text, float& out) {
     errno = 0;
     double v = std::strtod(begin, &end);
     while (end && (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')) ++end;
-    if (!end || *end != '\0' || !std::isfinite(v) || errno == ERANGE) return false;
+    if (!end || *end != '\0' || errno == ERANGE || !fitsFloat(v)) return false;
     out = static_cast<float>(v);
     return true;
 }
@@ -124,7 +122,6 @@ bool isCompressed(const std::string& bytes) {
 
 // Empty string and a reason on failure.
 std::string inflateBytes(const std::string& in, std::string& why) {
-#if defined(SD_HAVE_ZLIB)
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 32) != Z_OK) { // 32: accept gzip and zlib headers
         why = "zlib init failed";
@@ -156,11 +153,6 @@ std::string inflateBytes(const std::string& in, std::string& why) {
         return {};
     }
     return out;
-#else
-    (void)in;
-    why = "compressed image data is not supported in this build";
-    return {};
-#endif
 }
 
 // Soft round dot, bright in the middle: the fallback particle picture.
@@ -342,8 +334,9 @@ bool ParticleSystem::parsePlist(const std::string& xmlText, const std::string& n
 
     if (maxParticles < 0.f) maxParticles = 0.f;
     if (maxParticles > float(kParticleCap)) {
-        logWarning("particle file \"" + nameForLog + "\": maxParticles " +
-                   std::to_string(long(maxParticles)) + " capped at " + std::to_string(kParticleCap));
+        // Printed as a float: 1e30 particles is no long either.
+        logWarning("particle file \"" + nameForLog + "\": maxParticles " + std::to_string(maxParticles) +
+                   " capped at " + std::to_string(kParticleCap));
         maxParticles = float(kParticleCap);
     }
     def.maxParticles = int(maxParticles);
@@ -353,7 +346,8 @@ bool ParticleSystem::parsePlist(const std::string& xmlText, const std::string& n
 
     // Additive pairs come first: with premultiplied textures they are the
     // same picture whether the source factor was One or SrcAlpha.
-    int src = int(blendSrc), dst = int(blendDst);
+    // Blend factors are GL enums; anything an int cannot hold is no factor at all.
+    const int src = fitsInt(blendSrc) ? int(blendSrc) : -1, dst = fitsInt(blendDst) ? int(blendDst) : -1;
     if ((src == 1 || src == 770) && dst == 1) {
         def.blend = BlendFunc::ADDITIVE;
     } else if ((src == 1 || src == 770) && dst == 771) {
@@ -368,7 +362,7 @@ bool ParticleSystem::parsePlist(const std::string& xmlText, const std::string& n
             def.blend = BlendFunc::PREMULTIPLIED;
         }
     }
-    if (int(emitterType) != 0) {
+    if (std::trunc(emitterType) != 0.f) {
         logOnce(LogKind::Warning, "particle file \"" + nameForLog +
                                       "\": radius emitters are not supported, using gravity mode");
     }
@@ -423,7 +417,7 @@ std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistF
     } else if (parsePlist(xml, plistFile, def)) {
         if (!def.texture && !def.textureFile.empty()) {
             std::string near = dirOf(plistFile) + def.textureFile;
-            TextureCache& cache = Director::get().getTextureCache();
+            TextureCache& cache = TextureCache::shared();
             if (near != def.textureFile && Files::get().exists(near)) def.texture = cache.addImage(near);
             if (!def.texture) def.texture = cache.addImage(def.textureFile); // logs a missing file
         }
@@ -446,7 +440,7 @@ std::shared_ptr<ParticleSystem> ParticleSystem::createWithDef(const ParticleDef&
     if (ps->m_def.emissionRate <= 0.f && ps->m_def.life > 0.f)
         ps->m_def.emissionRate = ps->m_def.maxParticles / ps->m_def.life;
     if (!ps->m_def.texture && !ps->m_def.textureFile.empty())
-        ps->m_def.texture = Director::get().getTextureCache().addImage(ps->m_def.textureFile);
+        ps->m_def.texture = TextureCache::shared().addImage(ps->m_def.textureFile);
     if (!ps->m_def.texture) ps->m_def.texture = softDot();
     return ps;
 }

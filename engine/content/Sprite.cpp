@@ -12,7 +12,7 @@ namespace {
 constexpr Size kDesignFrame{1136.f, 640.f};
 
 Texture::Ptr loadTexture(const std::string& fileName) {
-    if (Director::exists()) return Director::get().getTextureCache().addImage(fileName);
+    if (Director::exists()) return TextureCache::shared().addImage(fileName);
     // No director (tools, early start-up): read the file directly, uncached.
     const std::string path = Files::get().fullPath(fileName);
     if (path.empty()) {

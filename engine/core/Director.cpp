@@ -1,7 +1,6 @@
 #include "engine/core/Director.hpp"
 
 #include "engine/core/Log.hpp"
-#include "engine/render/TextureCache.hpp" // constructed here; its code lives in eng_render
 
 #include <algorithm>
 #include <cmath>
@@ -65,8 +64,7 @@ bool Director::exists() {
 }
 
 Director::Director(Size designSize, Size frameSize)
-    : m_designSize(designSize), m_frameSize(frameSize), m_textures(std::make_unique<TextureCache>()),
-      m_pending(std::make_unique<Pending>()) {}
+    : m_designSize(designSize), m_frameSize(frameSize), m_pending(std::make_unique<Pending>()) {}
 
 Director::~Director() {
     // Scenes leave while the director still exists, so their nodes unregister
@@ -344,10 +342,6 @@ Affine Director::designToPixels(Size targetPixels) const {
     const float sx = targetPixels.width / m_designSize.width;
     const float sy = targetPixels.height / m_designSize.height;
     return {sx, 0.f, 0.f, -sy, 0.f, targetPixels.height};
-}
-
-TextureCache& Director::getTextureCache() {
-    return *m_textures;
 }
 
 } // namespace eng

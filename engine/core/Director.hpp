@@ -1,7 +1,8 @@
 #pragma once
 // Runs the scene graph one frame at a time. Order in a frame: queued input,
 // timers (in scheduling order), actions, per-frame updates, scene changes.
-// Rendering happens only when the host asks for pixels.
+// Drawing is the render module's (drawScene over this director's scenes);
+// core knows nothing of pixels.
 #include "engine/core/ActionManager.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/core/Scene.hpp"
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace eng {
-
-class Image;
-class Renderer;
-class TextureCache;
 
 class Director {
 public:
@@ -62,10 +59,6 @@ public:
     void startAnimation() { m_animating = true; }
     bool isAnimating() const { return m_animating; }
 
-    // Draws the running scene (and a fade in progress) into `target`, whose
-    // size is the frame in pixels.
-    void render(Image& target);
-
     // --- sizes and coordinates ---------------------------------------------
     Size getWinSize() const { return m_designSize; } // design frame
     Size getVisibleSize() const { return m_designSize; }
@@ -87,7 +80,6 @@ public:
     Scheduler& getScheduler() { return m_scheduler; }
     ActionManager& getActionManager() { return m_actions; }
     EventDispatcher& getEventDispatcher() { return m_events; }
-    TextureCache& getTextureCache();
 
 private:
     Director(Size designSize, Size frameSize);
@@ -110,7 +102,6 @@ private:
     Scheduler m_scheduler;
     ActionManager m_actions;
     EventDispatcher m_events;
-    std::unique_ptr<TextureCache> m_textures;
 
     std::shared_ptr<Scene> m_running;
     std::vector<std::shared_ptr<Scene>> m_stack;

@@ -3,6 +3,7 @@
 #include "engine/host/Application.hpp"
 #include "engine/host/Host.hpp"
 #include "engine/platform/Platform.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #include <cmath>
 
@@ -108,7 +109,7 @@ const Image& HeadlessHost::screenshot() {
     if (!(s.width >= 1 && s.height >= 1)) s = m_frameSize;
     int w = int(std::lround(s.width)), h = int(std::lround(s.height));
     if (m_frame.width() != w || m_frame.height() != h) m_frame = Image(w, h);
-    d.render(m_frame);
+    drawScene(d, m_frame);
     return m_frame;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/host/Application.hpp"
 #include "engine/host/Host.hpp"
 #include "engine/platform/DesktopPlatform.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #include <SDL.h>
 #include <cmath>
@@ -146,7 +147,7 @@ private:
     void present(bool redraw) {
         if (!m_texture) return;
         if (redraw || !m_drawn) {
-            Director::get().render(m_frame);
+            drawScene(Director::get(), m_frame);
             SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_frame.width() * 4);
             m_drawn = true;
         }

@@ -7,6 +7,7 @@
 #include "engine/platform/DesktopPlatform.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Settings.hpp"
+#include "engine/render/TextureCache.hpp"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -69,6 +70,7 @@ bool setUpServices(const HostOptions& options, bool headless) {
     }
 
     if (Director::exists()) Director::destroy();
+    TextureCache::shutdown();
     Director& director = Director::create(options.designSize, options.windowSize);
     director.setAnimationInterval(1.f / 60.f);
     return true;
@@ -77,6 +79,7 @@ bool setUpServices(const HostOptions& options, bool headless) {
 void tearDownServices() {
     // The scenes go first: their destructors may still stop sounds or write settings.
     if (Director::exists()) Director::destroy();
+    TextureCache::shutdown();
     AudioEngine::install(nullptr);
     Platform::install(nullptr);
     Settings::install(nullptr);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -82,22 +83,49 @@ bool Files::isFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool Files::readFile(const std::string& path, std::string& out) {
+bool Files::readFile(const std::string& path, std::string& out, size_t maxBytes, std::string* why) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    auto refuse = [&](int err, const std::string& reason) {
+        out.clear();
+        if (why) *why = reason;
+        errno = err;
+        return false;
+    };
+    // Non-blocking open: a FIFO in a file's place must not hang the game.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return refuse(errno, std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return refuse(err, std::strerror(err));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(EINVAL,
+                      S_ISDIR(st.st_mode) ? "it is a folder, not a file" : "it is not a regular file");
+    }
+    if (uint64_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        return refuse(EFBIG, "it is " + std::to_string(uint64_t(st.st_size)) + " bytes, more than the " +
+                                 std::to_string(maxBytes) + " allowed");
+    }
+    out.reserve(size_t(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            int err = errno;
+            const int err = errno;
             ::close(fd);
-            out.clear();
-            errno = err;
-            return false;
+            return refuse(err, std::strerror(err));
         }
         if (n == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (out.size() + size_t(n) > maxBytes) {
+            ::close(fd);
+            return refuse(EFBIG, "it grew beyond the " + std::to_string(maxBytes) + " bytes allowed");
+        }
         out.append(buf, size_t(n));
     }
     ::close(fd);

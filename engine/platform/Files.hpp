@@ -35,8 +35,13 @@ public:
 
     static bool isFile(const std::string& path);
     // Whole file into `out`; false (errno set, nothing logged) when unreadable,
-    // so callers can say what the file was for.
-    static bool readFile(const std::string& path, std::string& out);
+    // so callers can say what the file was for. Only a regular file of at
+    // most `maxBytes` is read: a FIFO would block for ever and a link to a
+    // device never ends (EINVAL), a bigger file gives EFBIG. `why`, when
+    // given, gets the reason in words.
+    static constexpr size_t kMaxReadBytes = size_t(256) << 20;
+    static bool readFile(const std::string& path, std::string& out, size_t maxBytes = kMaxReadBytes,
+                         std::string* why = nullptr);
     // Names every file the game asked for (hit or miss), for the asset audit.
     // Each name is listed once, in the order first asked; absolute paths
     // (photos in the data folder) are not pack names and are left out.

@@ -1,4 +1,5 @@
 #include "engine/render/RenderTarget.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
@@ -88,7 +89,7 @@ void captureScreen(const std::string& fileName, std::function<void(bool ok, cons
             Size frame = director.getFrameSize();
             if (!(frame.width >= 1.f && frame.height >= 1.f)) frame = director.getWinSize();
             Image shot(int(frame.width), int(frame.height), Color4B::BLACK);
-            director.render(shot);
+            drawScene(director, shot);
             const bool ok = shot.savePng(path); // logs why when it cannot
             scene->scheduleOnce(
                 [ok, path, done = std::move(done)](float) {

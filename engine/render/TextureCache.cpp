@@ -3,7 +3,22 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/Files.hpp"
 
+#include <memory>
+
 namespace eng {
+
+namespace {
+std::unique_ptr<TextureCache> g_cache;
+} // namespace
+
+TextureCache& TextureCache::shared() {
+    if (!g_cache) g_cache = std::make_unique<TextureCache>();
+    return *g_cache;
+}
+
+void TextureCache::shutdown() {
+    g_cache.reset();
+}
 
 Texture::Ptr TextureCache::addImage(const std::string& fileName) {
     if (auto it = m_textures.find(fileName); it != m_textures.end()) return it->second;

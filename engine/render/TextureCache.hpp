@@ -7,9 +7,16 @@
 
 namespace eng {
 
-// Textures by file name, found through the asset search path.
+// Textures by file name, found through the asset search path. One cache per
+// process, owned by the render module: hosts and fixtures shut it down with
+// the rest of their services.
 class TextureCache {
 public:
+    // Made on first use.
+    static TextureCache& shared();
+    // Drops the shared cache (every texture and every remembered failure).
+    static void shutdown();
+
     // A missing or unreadable file logs one line and yields nullptr (a sprite
     // made from it is empty, 0 x 0).
     Texture::Ptr addImage(const std::string& fileName);

@@ -5,7 +5,7 @@
 #include "engine/content/ParticleSystem.hpp"
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
 
 #include <cstdio>
 #include <string>

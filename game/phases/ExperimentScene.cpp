@@ -9,9 +9,7 @@
 #include "engine/core/Director.hpp"
 #include "engine/platform/Language.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
-#include "game/services/Outfits.hpp"
-#include "game/services/SkeletonCache.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -46,14 +44,9 @@ bool ExperimentScene::initExperiment(const ExperimentDef& def) {
     explanation = eng::tr(def.explanation);
     if (def.steps[1]) instruct(def.steps[1]);
 
-    bg = addPart(*this, "LC_bg.png", {568, 320}, 0);
-    pupil = makePupil(def.pupil);
-    pupil->setScale(0.6f);
-    pupil->setPosition(designPoint(261, 107));
-    pupil->setAnimation(1, "Idle", false);
-    applyBaseLook(pupil.get(), def.pupil);
-    addChild(pupil, 0);
-    table = addPart(*this, "EXp_Common_Table.png", {568, 90}, 0);
+    bg = addPart(*this, "LC_bg.png", designPoint(568, 320), 0);
+    pupil = addPupil(def.pupil, {261, 107}, 0.6f, 0, /*loopIdle=*/false);
+    table = addPart(*this, "EXp_Common_Table.png", designPoint(568, 90), 0);
 
     complete_particle = eng::ParticleSystem::create("ToolComplete.plist");
     complete_particle->setPosition(designPoint(568, 320));
@@ -77,10 +70,8 @@ void ExperimentScene::setDesignScale(eng::Node& node) {
 
 std::shared_ptr<eng::Sprite> ExperimentScene::addPart(eng::Node& parent, const std::string& file, Vec2 at,
                                                       int z) {
-    auto s = eng::Sprite::create(file);
-    s->setPosition(designPoint(at));
+    auto s = place(file, at, z, &parent);
     setDesignScale(*s);
-    parent.addChild(s, z);
     return s;
 }
 
@@ -208,6 +199,11 @@ void ExperimentScene::Full_Parical_Run() {
     if (m_def.completionGate > 0.f) setToucheOff(m_def.completionGate);
 }
 
+namespace {
+constexpr float kTextBoxTop = 470.f; // design y; the board spans 40..600
+constexpr float kTextBoxHeight = 390.f;
+} // namespace
+
 void ExperimentScene::Pop_up_Create() {
     touchOffForGood(); // until the text is typed out
     isPoppupOpen = true;
@@ -234,10 +230,13 @@ void ExperimentScene::Pop_up_Create() {
                        .shadow = true,
                        .shadowColor = {10, 10, 10, 255},
                        .shadowOffset = {0.f, -2.f},
-                       .boxSize = {700.f, 750.f},
-                       .hAlign = eng::TextHAlign::Left};
+                       .boxSize = {700.f, kTextBoxHeight},
+                       .hAlign = eng::TextHAlign::Left,
+                       .vAlign = eng::TextVAlign::Top};
+    // The text grows downwards from the top of its box, and the box lies
+    // inside the board, below the close button.
     popup_text = eng::Label::create(text);
-    popup_text->setPosition(designPoint(568, 110));
+    popup_text->setPosition(designPoint(568, kTextBoxTop - kTextBoxHeight / 2.f));
     popup_layer->addChild(popup_text);
     popup_close = eng::Sprite::create("Final_Popup_Close.png");
     popup_close->setPosition(designPoint(947, 529));

@@ -83,9 +83,8 @@ protected:
 
     // A tool picture at the design scale, parked far away, z 10.
     std::shared_ptr<eng::Sprite> makeTool(const std::string& file);
-    // A sprite at `at` (design) in `parent`'s space, at the design scale.
-    static std::shared_ptr<eng::Sprite> addPart(eng::Node& parent, const std::string& file, eng::Vec2 at,
-                                                int z);
+    // A sprite at `at` in `parent`'s space (a node position), at the design scale.
+    std::shared_ptr<eng::Sprite> addPart(eng::Node& parent, const std::string& file, eng::Vec2 at, int z);
     static void setDesignScale(eng::Node& node);
 
     // --- what each experiment says about its tools ---------------------------------

@@ -5,12 +5,11 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
 #include "game/services/Spine_Helper.hpp"
-#include "game/shell/Globals.hpp"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -26,6 +25,8 @@ constexpr Vec2 kPupilPlaces[5] = {
 
 constexpr Vec2 kBookStandIn{573, 146};
 constexpr Vec2 kBookStandOut{573, -250};
+// The open book on top of the stand's pole, where a tap opens the book.
+constexpr Vec2 kBookOnStand{573, 191};
 
 struct BookPlace {
     Vec2 icon;
@@ -53,8 +54,9 @@ eng::Rect View_3::designRect(float x, float y, float w, float h) {
     return {designPoint(x, y), {w * designRatioX(), h * designRatioY()}};
 }
 
-bool View_3::withinSquare(Vec2 a, Vec2 b, float n) {
-    return std::fabs(a.x - b.x) <= n * designRatioX() && std::fabs(a.y - b.y) <= n * designRatioY();
+void View_3::hintAt(helper_class& h, float delay, Vec2 p) {
+    h.hide_hint();
+    h.blink_hint(delay, p.x, p.y);
 }
 
 // --- layout -----------------------------------------------------------------
@@ -170,7 +172,7 @@ std::shared_ptr<eng::Layer> View_3::openPopup(int tag) {
     popup->stopAllActions();
     popup->runAction(act::moveTo(0.5f, pivot));
     setToucheOff(0.5f);
-    addTo(*popup, "BG_BLACK.png", {568, 320});
+    placeDesign("BG_BLACK.png", {568, 320}, 0, popup.get());
     return popup;
 }
 
@@ -183,13 +185,6 @@ void View_3::closePopup(const std::shared_ptr<eng::Layer>& popup, float wait) {
                                   if (panel) panel->enableAll();
                               }),
                               act::removeSelf()));
-}
-
-std::shared_ptr<eng::Sprite> View_3::addTo(eng::Layer& popup, const char* file, Vec2 at, int z) {
-    auto s = eng::Sprite::create(file);
-    s->setPosition(designPoint(at));
-    popup.addChild(s, z);
-    return s;
 }
 
 void View_3::pulse(eng::Node* icon) {
@@ -234,7 +229,7 @@ void View_3::callBookStand() {
     ++bookStandCalls;
     bookStand->stopAllActions();
     bookStand->runAction(act::seq(act::delay(3.f), act::moveTo(0.5f, designPoint(kBookStandIn))));
-    pointersB[5]->blink_hint_2(3.5f, 569, 119);
+    pointersB[5]->blink_hint_2(3.5f, kBookOnStand.x, kBookOnStand.y);
     setToucheOff(3.5f);
     guitarDone = 2;
 }
@@ -244,14 +239,14 @@ void View_3::callBookStand() {
 void View_3::Create_Book_Popup() {
     instruct("Turn the pages of the picture book!");
     bookPopup = openPopup(kBookTag);
-    addTo(*bookPopup, "VIew_3_Book_popup.png", {568, 365});
-    addTo(*bookPopup, "VIew_3_Book_Panel.png", {568, 76});
+    placeDesign("VIew_3_Book_popup.png", {568, 365}, 0, bookPopup.get());
+    placeDesign("VIew_3_Book_Panel.png", {568, 76}, 0, bookPopup.get());
     for (int k = 1; k <= kBookPictures; ++k) {
-        bookIcons[k] =
-            addTo(*bookPopup, numbered("VIew_3_Book_Panel_Obj_%d.png", k).c_str(), kBookPlaces[k].icon, 1);
-        silhouettes[k] =
-            addTo(*bookPopup, numbered("VIew_3_Book_Use_Black_%d.png", k).c_str(), kBookPlaces[k].silhouette);
-        pictures[k] = addTo(*bookPopup, numbered("VIew_3_Book_Main_Obj_%d.png", k).c_str(), {});
+        bookIcons[k] = placeDesign(numbered("VIew_3_Book_Panel_Obj_%d.png", k).c_str(), kBookPlaces[k].icon,
+                                   1, bookPopup.get());
+        silhouettes[k] = placeDesign(numbered("VIew_3_Book_Use_Black_%d.png", k).c_str(),
+                                     kBookPlaces[k].silhouette, 0, bookPopup.get());
+        pictures[k] = placeDesign(numbered("VIew_3_Book_Main_Obj_%d.png", k).c_str(), {}, 0, bookPopup.get());
         parkSprite(pictures[k].get());
     }
     bookTool = 0;

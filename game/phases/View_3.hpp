@@ -128,8 +128,6 @@ private:
     // The popup frame.
     std::shared_ptr<eng::Layer> openPopup(int tag);
     void closePopup(const std::shared_ptr<eng::Layer>& popup, float wait);
-    // A sprite of the popup at a design point.
-    std::shared_ptr<eng::Sprite> addTo(eng::Layer& popup, const char* file, eng::Vec2 at, int z = 0);
     // The endless "usable" pulse of an icon (0.9 and back, 0.5 s each way).
     static void pulse(eng::Node* icon);
     // Tool picked up: tap sound, press effect, toolHome.
@@ -175,9 +173,11 @@ private:
     void bookEnded();
     void bookFinished();
 
+    // The repair popups' hand: whatever it showed before, it now blinks at p
+    // (a node position) after `delay`.
+    static void hintAt(helper_class& h, float delay, eng::Vec2 p);
+
 public:
     // Design rectangle (lower-left corner, size) in node coordinates.
     static eng::Rect designRect(float x, float y, float w, float h);
-    // Both coordinates of a and b within n design points (bounds included).
-    static bool withinSquare(eng::Vec2 a, eng::Vec2 b, float n);
 };

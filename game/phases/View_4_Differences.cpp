@@ -3,10 +3,10 @@
 // on each copy.
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/Globals.hpp"
 #include "game/phases/View_4.hpp"
 #include "game/services/AssetNames.hpp"
 #include "game/services/Instructions.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdio>
 

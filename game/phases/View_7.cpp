@@ -5,7 +5,7 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
 
 using eng::Vec2;
 

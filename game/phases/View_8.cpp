@@ -7,7 +7,7 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/core/Log.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
 
 #include <cstdio>
 

@@ -8,9 +8,9 @@
 #include "engine/core/Random.hpp"
 #include "engine/platform/Language.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/services/SkeletonCache.hpp"
 #include "game/services/Spine_Helper.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/Language.hpp"
 #include "engine/render/TextureCache.hpp"
-#include "game/shell/CommanBridge.hpp"
+#include "game/common/CommanBridge.hpp"
 
 std::string startGameLanguage() {
     eng::Language& language = eng::Language::get();
@@ -25,7 +25,7 @@ std::string switchGameLanguage(const std::string& code) {
     std::string now = language.use(code);
     CommanBridge::SetStringUserDefault(kLanguageKey, now);
     if (now != before) {
-        if (eng::Director::exists()) eng::Director::get().getTextureCache().removeAllTextures();
+        eng::TextureCache::shared().removeAllTextures();
         eng::logInfo("playing in \"" + now + "\"");
     }
     return now;

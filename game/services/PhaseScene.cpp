@@ -4,11 +4,11 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <array>
 #include <utility>
@@ -123,12 +123,37 @@ std::shared_ptr<eng::Sprite> PhaseScene::place(const std::string& file, eng::Vec
     return s;
 }
 
-std::shared_ptr<eng::SkeletonNode> PhaseScene::addPupil(int pupil, eng::Vec2 at, float scale) {
+std::shared_ptr<eng::Sprite> PhaseScene::placeDesign(const std::string& file, eng::Vec2 at, int z,
+                                                     eng::Node* parent) {
+    return place(file, designPoint(at), z, parent);
+}
+
+void PhaseScene::placeClassroom(const std::string& background, const std::string& chairs) {
+    placeDesign(background, {568, 320});
+    placeDesign("View_2_Clock_Back.png", {569, 546});
+    placeDesign("View_2_Clock_Niddle_Small.png", {544, 544});
+    placeDesign("View_2_Clock_Big.png", {586, 540});
+    placeDesign("View_2_Clock_Front.png", {569, 546});
+    placeDesign(chairs, {568, 230});
+}
+
+std::array<std::shared_ptr<eng::Sprite>, 5>
+PhaseScene::addThoughtBubbles(const std::array<eng::Vec2, 5>& at) {
+    std::array<std::shared_ptr<eng::Sprite>, 5> bubbles;
+    for (size_t k = 1; k < bubbles.size(); ++k) {
+        bubbles[k] = placeDesign("Charcter_Thinking_Popup.png", at[k]);
+        bubbles[k]->setOpacity(0);
+    }
+    return bubbles;
+}
+
+std::shared_ptr<eng::SkeletonNode> PhaseScene::addPupil(int pupil, eng::Vec2 at, float scale, int z,
+                                                        bool loopIdle) {
     auto node = makePupil(pupil);
     node->setScale(scale * designScale());
     node->setPosition(designPoint(at));
-    node->setAnimation(1, "Idle", true);
-    addChild(node, 0);
+    node->setAnimation(1, "Idle", loopIdle);
+    addChild(node, z);
     applyBaseLook(node.get(), pupil);
     return node;
 }
@@ -209,6 +234,9 @@ void PhaseScene::schedulePanelOpen(float delay) {
 }
 
 void PhaseScene::writeProgress(int key, int value) {
+    // Playing an earlier phase again must not close a later one (or take
+    // back the finale that is due): progress only goes up.
+    if (CommanBridge::GetPhaseProgress(key) >= value) return;
     CommanBridge::SetPhaseProgress(key, value);
 }
 

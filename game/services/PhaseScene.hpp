@@ -109,16 +109,29 @@ public:
     // (the scene layer when null) at z.
     std::shared_ptr<eng::Sprite> place(const std::string& file, eng::Vec2 at, int z = 0,
                                        eng::Node* parent = nullptr);
-    // Pupil 1..4 in its base look, playing "Idle" on track 1, at design point
-    // `at`, scaled by `scale` times the design scale, added at z 0.
-    std::shared_ptr<eng::SkeletonNode> addPupil(int pupil, eng::Vec2 at, float scale);
+    // The same at design point `at`.
+    std::shared_ptr<eng::Sprite> placeDesign(const std::string& file, eng::Vec2 at, int z = 0,
+                                             eng::Node* parent = nullptr);
+    // Pupil 1..4 in its base look, playing "Idle" on track 1 (once, without
+    // loopIdle), at design point `at`, scaled by `scale` times the design scale,
+    // added at z.
+    std::shared_ptr<eng::SkeletonNode> addPupil(int pupil, eng::Vec2 at, float scale, int z = 0,
+                                                bool loopIdle = true);
+
+    // --- the classroom of the drawing lesson and the puzzles ---------------------
+    // The background, the wall clock and the chairs, at z 0 in this order.
+    void placeClassroom(const std::string& background, const std::string& chairs);
+    // The pupils' thought bubbles 1..4 at design points `at` (index 0 unused),
+    // transparent until shown, z 0.
+    std::array<std::shared_ptr<eng::Sprite>, 5> addThoughtBubbles(const std::array<eng::Vec2, 5>& at);
 
     // --- completion --------------------------------------------------------
     // Celebration, penal_open scheduled, progress written, gate closed.
     void completePhase(const PhaseCompletion& how);
     // Schedules penal_open on the panel once after `delay` (name "penal_open").
     void schedulePanelOpen(float delay);
-    // Writes "Which_Phase_Done_<key>" = value and flushes.
+    // Raises "Which_Phase_Done_<key>" to value and flushes; a stored value
+    // at or above it is kept.
     static void writeProgress(int key, int value = 1);
 
     // --- helpers -----------------------------------------------------------

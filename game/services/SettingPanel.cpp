@@ -5,10 +5,10 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/RenderTarget.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Game_Application.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
+#include "game/common/Sound.hpp"
 
 namespace {
 
@@ -119,13 +119,13 @@ void SettingPanel::settingAction(eng::MenuItemImage* sender) {
         jellyEffect(sender);
         if (!isMusicOn) {
             sound_button->setNormalImage("setting_3.png");
-            Game_Application::setMusicStatus(1.f);
-            Game_Application::setSoundStatus(1.f);
+            setMusicStatus(1.f);
+            setSoundStatus(1.f);
         } else {
             tapSound();
             sound_button->setNormalImage("Setting_3_off.png");
-            Game_Application::setMusicStatus(0.f);
-            Game_Application::setSoundStatus(0.f);
+            setMusicStatus(0.f);
+            setSoundStatus(0.f);
         }
         disablePanel();
         scheduleOnce([this](float) { enablePanel(); }, 0.3f, "enablePanel");

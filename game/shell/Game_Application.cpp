@@ -4,9 +4,10 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Sound.hpp"
 #include "game/services/GameLanguage.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
 #include "game/shell/SplashScreen.hpp"
 
 namespace {
@@ -118,16 +119,4 @@ void Game_Application::volumeOn() {
 
 void Game_Application::shareEnded() {
     CommanBridge::shareDone();
-}
-
-void Game_Application::setMusicStatus(float on) {
-    isMusicOn = on != 0.f;
-    CommanBridge::SetBoolUserDefault("isMusicOn", isMusicOn);
-    eng::AudioEngine::get().setBackgroundMusicVolume(isMusicOn ? kMusicVolume : 0.f);
-}
-
-void Game_Application::setSoundStatus(float on) {
-    isSoundOn = on != 0.f;
-    CommanBridge::SetBoolUserDefault("isSoundOn", isSoundOn);
-    eng::AudioEngine::get().setEffectsVolume(isSoundOn ? kEffectsVolume : 0.f);
 }

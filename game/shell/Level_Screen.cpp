@@ -2,10 +2,10 @@
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/PhaseScene.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <cmath>
 #include <string>

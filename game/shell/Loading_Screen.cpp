@@ -2,9 +2,9 @@
 
 #include "engine/core/Action.hpp"
 #include "engine/core/Event.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/shell/SplashScreen.hpp"
 
 std::shared_ptr<eng::Scene> Loading_Screen::createScene() {

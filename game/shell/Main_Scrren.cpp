@@ -2,13 +2,13 @@
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
+#include "game/common/Sound.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/PhaseScene.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Game_Application.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 namespace {
 
@@ -48,8 +48,8 @@ bool Main_Scrren::init() {
 
     // Every visit starts with music and sound on.
     eng::AudioEngine::get().playBackgroundMusic("bg_music.mp3", true);
-    Game_Application::setMusicStatus(1.f);
-    Game_Application::setSoundStatus(1.f);
+    setMusicStatus(1.f);
+    setSoundStatus(1.f);
 
     touch_listener = eng::TouchAllAtOnceListener::create();
     touch_listener->onTouchesBegan = [this](const eng::TouchList& t) {
@@ -153,12 +153,12 @@ void Main_Scrren::onTouchBegan(eng::Vec2 p) {
         // Music and sound always switch together.
         if (!isMusicOn) {
             sound_button->setTexture("mainscreen_Sound_2.png");
-            Game_Application::setMusicStatus(1.f);
-            Game_Application::setSoundStatus(1.f);
+            setMusicStatus(1.f);
+            setSoundStatus(1.f);
         } else {
             sound_button->setTexture("mainscreen_Sound_off_2.png");
-            Game_Application::setMusicStatus(0.f);
-            Game_Application::setSoundStatus(0.f);
+            setMusicStatus(0.f);
+            setSoundStatus(0.f);
         }
     } else if (play_button->getBoundingBox().containsPoint(p)) {
         title_busy = true; // stays: the scene is left

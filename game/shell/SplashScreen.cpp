@@ -2,10 +2,10 @@
 
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 std::shared_ptr<eng::ProgressBar> buildBarScreen(eng::Node& layer) {
     auto background = eng::Sprite::create("SP_Bg.png");

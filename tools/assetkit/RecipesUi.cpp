@@ -526,6 +526,8 @@ KIT_RECIPE(outfit_thumb) {
 KIT_RECIPE(tool_icon) {
     float w = float(c.width()), h = float(c.height());
     Color col = H("#fff8e1");
+    if (j.params.value("card", false))
+        shape(c, Path::roundRect(2, 2, w - 4, h - 4, 22), H("#fff3e0"), 3, 0.05f);
     float r = std::min(w, h) / 2 - 3;
     c.fill(Path::circle(w / 2, h / 2 + 3, r), H("#d7ccc8"));
     Path face = Path::circle(w / 2, h / 2, r - 1);

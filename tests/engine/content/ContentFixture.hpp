@@ -7,6 +7,7 @@
 #include "engine/platform/Files.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/TextureCache.hpp"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ protected:
     void TearDown() override {
         scene.reset();
         eng::Director::destroy();
+        eng::TextureCache::shutdown();
         eng::setLogSink(m_oldSink);
         eng::Files::get().setSearchPaths(m_oldPaths);
         std::error_code ec;

@@ -207,7 +207,7 @@ TEST_F(SpriteTest, TextureChangesCarryTheContentSize) {
     EXPECT_EQ(sprite->getTextureRect(), Rect(0, 0, 4, 2));
     sprite->setPosition(10, 20);
     EXPECT_EQ(sprite->getBoundingBox(), Rect(8, 19, 4, 2));
-    EXPECT_EQ(sprite->getTexture(), Director::get().getTextureCache().get("letters.png")) << "shared";
+    EXPECT_EQ(sprite->getTexture(), TextureCache::shared().get("letters.png")) << "shared";
 
     auto own = Sprite::createWithTexture(Texture::fromImage(Image(3, 5), "made"), Rect(0, 1, 3, 2));
     EXPECT_EQ(own->getContentSize(), Size(3, 2));

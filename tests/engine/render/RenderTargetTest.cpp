@@ -3,6 +3,7 @@
 #include "engine/core/Scene.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #include "RenderTestUtil.hpp"
 #include "support/engine/EngineFixture.hpp"
@@ -98,13 +99,13 @@ TEST_F(RenderTargetTest, SavesPngIntoTheWritableFolderOrAnAbsolutePath) {
 TEST_F(RenderTargetTest, DirectorRendersTheSceneAtAnyFrameSize) {
     scene->addChild(std::make_shared<Box>(0.f, 0.f, 100.f, 50.f, kWhite)); // lower-left corner of the design
     Image full(1136, 640, kRed);
-    director().render(full);
+    drawScene(director(), full);
     EXPECT_EQ(full.pixel(0, 639), kWhite);
     EXPECT_EQ(full.pixel(99, 590), kWhite);
     EXPECT_EQ(full.pixel(100, 639), kBlack) << "cleared to black, not left as it was";
     EXPECT_EQ(full.pixel(0, 589), kBlack);
     Image half(568, 320);
-    director().render(half);
+    drawScene(director(), half);
     EXPECT_EQ(half.pixel(49, 295), kWhite);
     EXPECT_EQ(half.pixel(50, 319), kBlack);
     EXPECT_EQ(half.pixel(0, 294), kBlack);
@@ -122,7 +123,7 @@ TEST_F(RenderTargetTest, FadeDrawsTheOutgoingThenTheIncomingSceneUnderTheColour)
     for (int frame = 0; frame < 59; ++frame) {
         frames(1);
         ASSERT_TRUE(director().isInTransition()) << frame;
-        director().render(img);
+        drawScene(director(), img);
         const float p = director().fadeProgress();
         const auto a = uint8_t(std::lround(director().fadeCoverage() * 255.f));
         const uint8_t shown = uint8_t(255 - a);
@@ -133,7 +134,7 @@ TEST_F(RenderTargetTest, FadeDrawsTheOutgoingThenTheIncomingSceneUnderTheColour)
     EXPECT_TRUE(sawOld && sawNew);
     frames(2);
     EXPECT_FALSE(director().isInTransition());
-    director().render(img);
+    drawScene(director(), img);
     EXPECT_EQ(img.pixel(500, 300), kGreen);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/TextureCache.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
 
 #include <gtest/gtest.h>
@@ -261,4 +262,5 @@ TEST(SkeletonNodeRunning, UpdatesThroughTheSchedulerWhileInTheGraph) {
         EXPECT_FLOAT_EQ(node->getTrackTime(1), t);
     }
     Director::destroy();
+    TextureCache::shutdown();
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/render/Image.hpp"
+#include "engine/render/TextureCache.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ protected:
     void TearDown() override {
         eng::setLogSink(m_previousSink);
         eng::Director::destroy();
+        eng::TextureCache::shutdown();
         std::filesystem::remove_all(m_dir);
     }
 

@@ -189,6 +189,14 @@ TEST_F(View3Test, RepairsAllFourInstrumentsFillsTheBookAndCompletes) {
     EXPECT_EQ(v->guitarDone, 2) << "the stand has been called";
     EXPECT_EQ(v->bookStandCalls, 1);
     EXPECT_TRUE(stepUntil([&] { return v->bookStand->getPositionY() == 146.f; }, 4.f));
+    // The hand shows the book, the top part of the stand, not its pole.
+    eng::Sprite* hand = v->pointersB[5]->hint_hand_fading.get();
+    ASSERT_TRUE(stepUntil([&] { return hand->isVisible(); }, 1.f));
+    const eng::Rect stand = sceneBox(v->bookStand.get());
+    const eng::Rect book(stand.getMinX(), stand.getMidY(), stand.size.width, stand.size.height / 2.f);
+    EXPECT_TRUE(book.containsPoint(fingertip(hand)))
+        << "fingertip at " << fingertip(hand).x << ", " << fingertip(hand).y;
+    shot("book_stand");
 
     fillBook(v);
     EXPECT_EQ(setting<int>("Which_Phase_Done_4"), 1);

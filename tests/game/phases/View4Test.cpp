@@ -26,12 +26,6 @@ protected:
 
     std::string shotPrefix;
 
-    void shot(const std::string& name) {
-        const char* dir = std::getenv("SD_SHOT_DIR");
-        if (dir && *dir)
-            host().screenshot().savePng(std::string(dir) + "/View_4_" + shotPrefix + name + ".png");
-    }
-
     // Puts `first` at the head of the order before the first bubble shows
     // (edge tests that need one particular game).
     static void offerFirst(View_4* v, int first) {
@@ -137,12 +131,12 @@ TEST_P(View4Playthrough, FourGamesInTheBubblesOrderThenTheNextPhaseOpens) {
     for (int n = 1; n <= 4; ++n) {
         const int k = waitForBubble(v, n);
         EXPECT_TRUE(has(takeSounds(), "item-dragged.mp3")) << "bubble " << n;
-        shot(std::to_string(n) + "_bubble");
+        shot(shotPrefix + std::to_string(n) + "_bubble");
         openBoard(v, k);
-        shot(std::to_string(n) + "_game_" + std::to_string(k));
+        shot(shotPrefix + std::to_string(n) + "_game_" + std::to_string(k));
         playGame(v, k);
         ASSERT_EQ(v->doneCount(k), View_4::kTarget[k]) << "game " << k;
-        shot(std::to_string(n) + "_game_" + std::to_string(k) + "_done");
+        shot(shotPrefix + std::to_string(n) + "_game_" + std::to_string(k) + "_done");
         EXPECT_EQ(setting<int>("Which_Phase_Done_5"), n == 4 ? 1 : 0) << "after game " << n;
 
         // The board waits, shrinks and goes; the panel comes back.
@@ -160,7 +154,7 @@ TEST_P(View4Playthrough, FourGamesInTheBubblesOrderThenTheNextPhaseOpens) {
     EXPECT_TRUE(has(takeSounds(), "cheer.mp3"));
     step(1.f);
     EXPECT_EQ(v->popup_count, 4) << "no fifth bubble";
-    shot("5_complete");
+    shot(shotPrefix + "5_complete");
 
     ASSERT_TRUE(stepUntil([&] { return v->settings_panel->next_button->isEnabled(); }, 1.f));
     tap(center(v->settings_panel->next_button.get()));

@@ -3,8 +3,8 @@
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/platform/Files.hpp"
-#include "game/shell/Game_Application.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Sound.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -52,7 +52,7 @@ TEST_F(Panel, FourButtonsStackedOnTheMainButton) {
     EXPECT_EQ(panel->row_open, 0);
     EXPECT_EQ(panel->row_layout, 2);
 
-    Game_Application::setMusicStatus(0.f);
+    setMusicStatus(0.f);
     open();
     EXPECT_EQ(panel->sound_button->textureName(), "Setting_3_off.png");
 }

@@ -4,7 +4,6 @@
 #include "support/game/GameHarness.hpp"
 
 #include "game/shell/Level_Screen.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -77,11 +76,8 @@ TEST_F(AutomationPlaythrough, FromAFreshInstallToTheMapAndBackWithAPhoto) {
     send("key back");
     EXPECT_EQ(scene(), "Main_Scrren");
 
-    // A phase that is in this build, opened from the map like a child does.
-    int phase = 0;
-    for (int n = 1; n <= 10 && !phase; ++n)
-        if (hasPhase(n)) phase = n;
-    if (!phase) GTEST_SKIP() << "no phase scene is in this build yet: the photo part waits for one";
+    // A phase, opened from the map like a child does.
+    const int phase = 1;
     send("set-setting Which_Phase_Done_" + std::to_string(phase) + " int 1");
     send("step 4.5");
     tap(*find("mainscreen_Play_2.png"));

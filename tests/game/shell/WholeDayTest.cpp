@@ -9,16 +9,15 @@
 #include "engine/core/Director.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/render/Image.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/PhaseScene.hpp"
-#include "game/shell/Globals.hpp"
 #include "game/shell/Last_View.hpp"
 #include "game/shell/Level_Screen.hpp"
 #include "game/shell/Main_Scrren.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -56,13 +55,9 @@ protected:
         return settledMap();
     }
     // The child does not finish phase n here (its own test does): the next
-    // built phase is opened as finishing this one would have.
+    // phase is opened as finishing this one would have.
     void openNextPhase(int n) {
-        for (int next = n + 1; next <= 10; ++next)
-            if (hasPhase(next)) {
-                setSettingInt("Which_Phase_Done_" + std::to_string(next), 1);
-                return;
-            }
+        if (n < 10) setSettingInt("Which_Phase_Done_" + std::to_string(n + 1), 1);
     }
     // Draws the running scene once (the host draws only when asked): the
     // draw path must hold up too, and show more than one flat colour.
@@ -109,12 +104,7 @@ TEST_F(WholeDay, EveryPhaseOpensFromItsIconAndTheDayEndsWithTheFinale) {
     ASSERT_NE(map, nullptr) << sceneName();
 
     std::vector<int> played;
-    std::vector<int> notBuilt;
     for (int n = 1; n <= kPhaseCount; ++n) {
-        if (!hasPhase(n)) {
-            notBuilt.push_back(n);
-            continue;
-        }
         SCOPED_TRACE("phase " + std::to_string(n));
         if (!openFromIcon(map, n)) {
             openNextPhase(n);
@@ -138,14 +128,10 @@ TEST_F(WholeDay, EveryPhaseOpensFromItsIconAndTheDayEndsWithTheFinale) {
             ASSERT_NE(map, nullptr);
         }
     }
-    ASSERT_FALSE(played.empty()) << "no phase is in this build";
-    std::ostringstream notBuiltText;
-    for (int n : notBuilt) notBuiltText << " " << n;
-    RecordProperty("phases_not_in_build", notBuiltText.str());
+    EXPECT_EQ(played.size(), size_t(kPhaseCount));
 
     // The finale: once phase 12 is finished, the panel's next button shows it.
-    const int last = hasPhase(12) ? 12 : played.back();
-    ASSERT_TRUE(openFromIcon(map, last));
+    ASSERT_TRUE(openFromIcon(map, 12));
     setSettingInt("Which_Phase_Done_12", 2);
     step(1.f);
     PhaseScene* p = phase();

@@ -1,19 +1,21 @@
 #include "support/game/GameHarness.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
+#include "engine/content/Label.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Language.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
-#include "game/services/AdService.hpp"
+#include "engine/render/Image.hpp"
+#include "game/common/AdService.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/Instructions.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/PhaseScene.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
 #include "game/shell/Game_Application.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <utility>
@@ -270,6 +273,39 @@ bool GameHarness::isShown(const eng::Node* node) {
     return true;
 }
 
+eng::Rect GameHarness::inkBox(const eng::Label* label) {
+    if (!label) return {};
+    const eng::Rect ink = label->inkBox();
+    if (ink.size.width <= 0.f || ink.size.height <= 0.f) return {};
+    return label->getNodeToWorldTransform().applyRect(ink);
+}
+
+eng::Vec2 GameHarness::fingertip(const eng::Node* hand) {
+    if (!hand) return {};
+    // The picture's fingertip, where the fading hand has its anchor.
+    const eng::Size s = hand->getContentSize();
+    const eng::Vec2 local(0.1f * s.width, 0.9f * s.height);
+    return hand->getNodeToWorldTransform().apply(local);
+}
+
+::testing::AssertionResult GameHarness::pointsBeside(const eng::Node* hand, const eng::Rect& target) {
+    if (!hand) return ::testing::AssertionFailure() << "no hand";
+    const eng::Vec2 tip = fingertip(hand);
+    const eng::Rect box = sceneBox(hand);
+    const float w = std::min(box.getMaxX(), target.getMaxX()) - std::max(box.getMinX(), target.getMinX());
+    const float h = std::min(box.getMaxY(), target.getMaxY()) - std::max(box.getMinY(), target.getMinY());
+    const float covered = w > 0.f && h > 0.f ? w * h / (target.size.width * target.size.height) : 0.f;
+    if (!target.containsPoint(tip))
+        return ::testing::AssertionFailure()
+               << "the fingertip at (" << tip.x << ", " << tip.y << ") is not on the target ["
+               << target.getMinX() << ", " << target.getMinY() << ", " << target.getMaxX() << ", "
+               << target.getMaxY() << "]";
+    if (covered > 0.2f)
+        return ::testing::AssertionFailure()
+               << "the hand covers " << int(covered * 100.f) << "% of the target";
+    return ::testing::AssertionSuccess();
+}
+
 // --- what the game did -------------------------------------------------------------
 
 std::vector<std::string> GameHarness::takeSounds() {
@@ -326,8 +362,26 @@ void GameHarness::setSettingFloat(const std::string& key, float v) {
     CommanBridge::SetFloatUserDefault(key, v);
 }
 
+void GameHarness::shot(const std::string& name) {
+    const char* dir = std::getenv("SD_SHOT_DIR");
+    if (!dir || !*dir || !m_host) return;
+    const std::string file = std::string(dir) + "/" + sceneName() + "_" + name + ".png";
+    EXPECT_TRUE(m_host->screenshot().savePng(file)) << "cannot write " << file;
+}
+
 std::string GameHarness::dataDir() const {
     return eng::Files::get().writablePath();
+}
+
+::testing::AssertionResult isInside(const eng::Rect& inner, const eng::Rect& outer) {
+    auto show = [](const eng::Rect& r) {
+        return "[" + std::to_string(int(r.getMinX())) + ".." + std::to_string(int(r.getMaxX())) + " x " +
+               std::to_string(int(r.getMinY())) + ".." + std::to_string(int(r.getMaxY())) + "]";
+    };
+    if (inner.getMinX() >= outer.getMinX() && inner.getMaxX() <= outer.getMaxX() &&
+        inner.getMinY() >= outer.getMinY() && inner.getMaxY() <= outer.getMaxY())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << show(inner) << " is not inside " << show(outer);
 }
 
 // --- the program itself ---------------------------------------------------------------

@@ -1,13 +1,11 @@
 #pragma once
-// Where the day goes: the phase scenes by number, and the shell scenes. Every
+// Where the day goes, for services and phases alike: the phase scenes by number, and the shell scenes. Every
 // change of scene is a replacement with a 0.5 s fade unless noted.
 //
-// Phases are found in one table (Navigate.cpp): phase n is in it when both
-// "game/phases/View_<n>.hpp" and "game/phases/View_<n>.cpp" exist (a phase
-// split over more sources still has its View_<n>.cpp) and the header declares
+// The shell defines these (game/shell/Navigate.cpp); its table lists all
+// twelve phases, each declaring
 //     class View_<n> { public: static std::shared_ptr<eng::Scene> createScene(); };
-// A phase that is not written yet is simply not in the table. Tests may put
-// their own factory in with registerPhase.
+// Tests may put their own factory in with registerPhase.
 #include <functional>
 #include <memory>
 
@@ -28,8 +26,8 @@ SceneFactory registeredPhase(int phase);
 // A new scene of the phase, or nullptr when the phase is not in the table.
 std::shared_ptr<eng::Scene> createPhaseScene(int phase);
 
-// Opens the scene of phase `Which_Phase`; any other value, or a phase that is
-// not built, does nothing (logged). Returns whether a scene was opened.
+// Opens the scene of phase `Which_Phase`; any other value, or a phase a test
+// took out of the table, does nothing (logged). Returns whether a scene was opened.
 bool Navigate();
 bool openPhase(int phase, float fade = kSceneFade);
 

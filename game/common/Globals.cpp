@@ -1,7 +1,6 @@
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
 
 #include "engine/content/Sprite.hpp"
-#include "game/services/helper_class.hpp"
 
 eng::Size screenSize{0.f, 0.f};
 eng::Size CurscreenSize{0.f, 0.f};
