@@ -171,7 +171,10 @@ PoCatalog PoCatalog::parse(const std::string& text, const std::string& fileName)
             continue;
         }
         // msgctxt or msgid after a translation: a new entry begins.
-        if ((next == Field::Ctx || next == Field::Id) && (haveStr || broken)) flush();
+        // An entry left without its translation ends here too, so the next one is kept.
+        if ((next == Field::Ctx || next == Field::Id) && (haveStr || broken || haveId)) flush();
+        // A second translation line belongs to no entry.
+        if (next == Field::Str && haveStr) flush();
         if (next == Field::Ctx || (next == Field::Id && field == Field::None)) {
             entryLine = lineNo;
             cur.fuzzy = nextFuzzy;
