@@ -386,7 +386,8 @@ std::string GameHarness::dataDir() const {
 
 // --- the program itself ---------------------------------------------------------------
 
-AutomationSession::AutomationSession(const std::string& dataDir, unsigned seed) {
+AutomationSession::AutomationSession(const std::string& dataDir, unsigned seed,
+                                     const std::vector<std::string>& extraArgs) {
     // A program that died must fail the test, not kill it through the pipe.
     std::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
@@ -405,6 +406,7 @@ AutomationSession::AutomationSession(const std::string& dataDir, unsigned seed) 
     const std::string exe = SD_SCHOOLDAY_EXE, seedText = std::to_string(seed);
     std::vector<std::string> args = {exe,     "--headless", "--automation", "--data-dir",
                                      dataDir, "--seed",     seedText};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -176,11 +176,12 @@ template <> std::string GameHarness::setting<std::string>(const std::string& key
 ::testing::AssertionResult isInside(const eng::Rect& inner, const eng::Rect& outer);
 
 // The built program (SD_SCHOOLDAY_EXE) run with --headless --automation
-// --data-dir <dataDir> --seed <seed>, talked to one command at a time.
+// --data-dir <dataDir> --seed <seed> (and extraArgs), talked to one command at a time.
 // Its log (stderr) goes to <dataDir>/automation.log.
 class AutomationSession {
 public:
-    AutomationSession(const std::string& dataDir, unsigned seed = 1);
+    AutomationSession(const std::string& dataDir, unsigned seed = 1,
+                      const std::vector<std::string>& extraArgs = {});
     ~AutomationSession(); // sends quit and waits; a non-zero exit fails the test
     AutomationSession(const AutomationSession&) = delete;
     AutomationSession& operator=(const AutomationSession&) = delete;
