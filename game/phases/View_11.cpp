@@ -84,6 +84,7 @@ bool View_11::init() {
     }
 
     hint_layer->blink_hint(0.f, net->getPositionX(), net->getPositionY());
+    instruct("The hoop is broken! Tap it to fix it.");
     addBanner();
     return true;
 }

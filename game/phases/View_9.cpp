@@ -164,6 +164,7 @@ void View_9::Rendom_generated() {
 // --- the question -------------------------------------------------------------
 
 void View_9::Create_Queation() {
+    instruct("Drag the right answer to the board!");
     const int p = askedPupil();
     if (p == 0) return;
 
@@ -313,7 +314,6 @@ void View_9::String_Update_Student_Final() {
 // --- answering ------------------------------------------------------------------
 
 void View_9::showAnswerPopup() {
-    instruct("Drag the right answer to the board!");
     const int p = askedPupil();
     if (!p || !answer_popup) return;
     const Vec2 at = pupils[p]->getPosition();

@@ -12,11 +12,16 @@ std::string startGameLanguage() {
     // Only a choice made on purpose is stored: a family that changes the
     // system's language later gets the new one.
     std::string stored = CommanBridge::GetStringUserDefault(kLanguageKey);
-    if (!stored.empty()) return language.use(stored);
-    const std::string& system = language.systemLocale();
-    std::string code = eng::Language::normalise(system);
-    if (code.empty()) return language.use("en");
-    return language.use(code);
+    std::string now;
+    if (!stored.empty()) {
+        now = language.use(stored);
+    } else {
+        const std::string code = eng::Language::normalise(language.systemLocale());
+        now = language.use(code.empty() ? std::string("en") : code);
+    }
+    eng::logInfo("playing in \"" + now + "\" (" + (stored.empty() ? "the system's language" : "stored") +
+                 ")");
+    return now;
 }
 
 std::string switchGameLanguage(const std::string& code) {

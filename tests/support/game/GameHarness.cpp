@@ -11,6 +11,7 @@
 #include "game/common/CommanBridge.hpp"
 #include "game/common/Globals.hpp"
 #include "game/common/Navigate.hpp"
+#include "game/services/GameLanguage.hpp"
 #include "game/services/Instructions.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/PhaseScene.hpp"
@@ -321,7 +322,7 @@ std::vector<std::string> GameHarness::takeSpoken() {
 }
 void GameHarness::useLanguage(const std::string& code) {
     startServices();
-    eng::Language::get().use(code);
+    switchGameLanguage(code);
 }
 std::vector<std::string> GameHarness::takeCalls() {
     return eng::Platform::get().takeCalls();
