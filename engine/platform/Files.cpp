@@ -203,26 +203,40 @@ void Files::setWritablePath(const std::string& dir) {
     m_writableReady = false;
 }
 
-std::string findDefaultAssetDir(const std::string& argv0, const std::string& buildDir,
-                                const std::string& installDir) {
-    if (isDir(buildDir)) return buildDir;
-    std::string dir = exeDir(argv0);
-    if (!dir.empty()) {
-        std::string beside = dir + "/../share/schoolday/assets";
-        if (isDir(beside)) {
-            std::error_code ec;
-            auto canon = std::filesystem::canonical(beside, ec);
-            return ec ? beside : canon.string();
-        }
-    }
-    if (!isDir(installDir))
-        logWarning("default asset pack not found (looked in \"" + buildDir +
-                   "\", beside the program and in \"" + installDir + "\")");
-    return installDir;
+namespace {
+
+std::string canonicalOr(const std::string& p) {
+    std::error_code ec;
+    auto canon = std::filesystem::weakly_canonical(p, ec);
+    return ec ? p : canon.string();
+}
+
+// Whether `dir` is `root` or lies below it.
+bool isWithin(const std::string& dir, const std::string& root) {
+    std::string d = canonicalOr(dir), r = canonicalOr(root);
+    if (r.empty()) return false;
+    if (r.back() != '/') r += '/';
+    return (d + '/').compare(0, r.size(), r) == 0;
+}
+
+} // namespace
+
+std::string findDefaultAssetDirFor(const std::string& exeDir, const std::string& buildDir,
+                                   const std::string& installDir) {
+    std::string beside = exeDir.empty() ? std::string() : canonicalOr(exeDir + "/../share/schoolday/assets");
+    if (!beside.empty() && isDir(beside)) return beside;
+    // The build tree is the folder that holds the pack "assets".
+    std::string buildRoot = std::filesystem::path(buildDir).parent_path().string();
+    if (!exeDir.empty() && isWithin(exeDir, buildRoot) && isDir(buildDir)) return buildDir;
+    if (isDir(installDir)) return installDir;
+    std::string expected = beside.empty() ? installDir : beside;
+    logWarning("default asset pack not found (looked in \"" + expected + "\"" +
+               (expected == installDir ? std::string() : " and \"" + installDir + "\"") + ")");
+    return expected;
 }
 
 std::string findDefaultAssetDir(const std::string& argv0) {
-    return findDefaultAssetDir(argv0, SD_ASSET_BUILD_DIR, SD_ASSET_INSTALL_DIR);
+    return findDefaultAssetDirFor(exeDir(argv0), SD_ASSET_BUILD_DIR, SD_ASSET_INSTALL_DIR);
 }
 
 } // namespace eng

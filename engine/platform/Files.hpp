@@ -66,11 +66,13 @@ private:
     mutable std::unordered_set<std::string> m_missed;
 };
 
-// Where the default asset pack lives: the build tree's pack when it exists,
-// else <exe dir>/../share/schoolday/assets, else the configured install dir.
+// Where the default asset pack lives: the pack installed beside the program
+// (<exe dir>/../share/schoolday/assets) first, so an installed copy never reads
+// the tree it was built in; the build tree's pack when the program runs from
+// that tree; else the configured install folder.
 std::string findDefaultAssetDir(const std::string& argv0);
-// The same search with the two candidates given (tests, other front ends).
-std::string findDefaultAssetDir(const std::string& argv0, const std::string& buildDir,
-                                const std::string& installDir);
+// The same search for a program in `exeDir` with the candidates given (tests).
+std::string findDefaultAssetDirFor(const std::string& exeDir, const std::string& buildDir,
+                                   const std::string& installDir);
 
 } // namespace eng

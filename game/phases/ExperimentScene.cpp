@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 using eng::Vec2;
 namespace act = eng::act;
@@ -29,7 +30,7 @@ bool ExperimentScene::initExperiment(const ExperimentDef& def) {
     m_def = def;
     // No settings panel and no back key: an experiment is left only through
     // the close button of its finished explanation.
-    if (!initFrame({.settingsPanel = false, .keyListener = false, .useLastTouch = true})) return false;
+    if (!initBase({.settingsPanel = false, .keyListener = false, .useLastTouch = true})) return false;
     switch (def.number) {
     case 1:
         help_Exp_1 = hint_layer;
@@ -199,6 +200,18 @@ void ExperimentScene::Full_Parical_Run() {
     if (m_def.completionGate > 0.f) setToucheOff(m_def.completionGate);
 }
 
+std::pair<std::shared_ptr<eng::ColorLayer>, std::shared_ptr<eng::Layer>> ExperimentScene::addPopupLayers() {
+    play("pop_up_open.mp3");
+    auto cover = eng::ColorLayer::create({0, 0, 0, 170});
+    cover->setPosition(0, 0);
+    cover->setScale(designScale());
+    addChild(cover, kPopupZ);
+    auto layer = eng::Layer::create();
+    layer->setScale(0.f);
+    addChild(layer, kPopupZ);
+    return {cover, layer};
+}
+
 namespace {
 constexpr float kTextBoxTop = 470.f; // design y; the board spans 40..600
 constexpr float kTextBoxHeight = 390.f;
@@ -208,21 +221,9 @@ void ExperimentScene::Pop_up_Create() {
     touchOffForGood(); // until the text is typed out
     isPoppupOpen = true;
     m_explaining = true;
-    play("pop_up_open.mp3");
+    std::tie(popup_cover, popup_layer) = addPopupLayers();
     const float s = designScale();
-
-    popup_cover = eng::ColorLayer::create({0, 0, 0, 170});
-    popup_cover->setPosition(0, 0);
-    popup_cover->setScale(s);
-    addChild(popup_cover, kPopupZ);
-
-    popup_layer = eng::Layer::create();
-    popup_layer->setScale(0.f);
-    addChild(popup_layer, kPopupZ);
-    auto board = eng::Sprite::create("Final_Popup.png");
-    board->setPosition(designPoint(568, 320));
-    board->setScale(s);
-    popup_layer->addChild(board);
+    placeDesign("Final_Popup.png", {568, 320}, 0, popup_layer.get())->setScale(s);
     eng::LabelDef text{.text = "",
                        .fontFile = "ARLRDBD.ttf",
                        .fontSize = 40.f,
@@ -238,10 +239,8 @@ void ExperimentScene::Pop_up_Create() {
     popup_text = eng::Label::create(text);
     popup_text->setPosition(designPoint(568, kTextBoxTop - kTextBoxHeight / 2.f));
     popup_layer->addChild(popup_text);
-    popup_close = eng::Sprite::create("Final_Popup_Close.png");
-    popup_close->setPosition(designPoint(947, 529));
+    popup_close = placeDesign("Final_Popup_Close.png", {947, 529}, 0, popup_layer.get());
     popup_close->setScale(s);
-    popup_layer->addChild(popup_close);
     popup_layer->runAction(act::scaleTo(0.5f, s));
 
     typed_count = 0;

@@ -69,7 +69,7 @@ std::shared_ptr<eng::Scene> View_1::createScene() {
 
 bool View_1::init() {
     // Settings panel at (-320, 80) z 100, then the main hint layer at z 1001.
-    if (!initFrame()) return false;
+    if (!initBase()) return false;
     for (int k = 1; k <= kItemHints; ++k) {
         item_hints[k] = helper_class::create();
         addChild(item_hints[k], kItemHintZ);
@@ -160,12 +160,7 @@ void View_1::dragLitter(Vec2 finger) {
 
     item->setLocalZOrder(1);
     hint_layer->hide_hint();
-    // A hop over the rim while it spins into the bin; the jump adds its arc
-    // on top of the straight move.
-    item->runAction(act::seq(act::par(act::moveTo(0.75f, bin_front->getPosition()),
-                                      act::jumpTo(0.75f, finger, 150.f, 1), act::rotateBy(0.75f, -720.f)),
-                             act::callFuncN([](eng::Node* n) { parkSprite(n); })));
-    hint_layer->parti_main(bin_front->getPosition(), 0.75f);
+    throwIntoBin(item, finger, bin_front->getPosition());
     drag_item = 0; // the finger holds nothing now, whatever it does until the gate opens
     if (++done_count == kLitter) {
         litterDone();

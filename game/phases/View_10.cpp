@@ -67,7 +67,7 @@ std::shared_ptr<eng::Scene> View_10::createScene() {
 
 bool View_10::init() {
     // Settings panel at (-320, 80) z 100, then the main hint layer at z 1001.
-    if (!initFrame()) return false;
+    if (!initBase()) return false;
     for (int i = 0; i < kItemHints; ++i) {
         item_hints[i] = helper_class::create();
         addChild(item_hints[i], kItemHintZ);
@@ -144,7 +144,7 @@ void View_10::scale_Change() {
 void View_10::resetTexture() {
     setSceneScaleY(1.f);
     floor_dirt->clear({0, 0, 0, 0});
-    // The target's pixel space is the scene's: it is as large as the frame and centred on it.
+    // The target's pixel space is the scene's: it is as large as the design space and centred on it.
     floor_dirt->drawNode(*dirty_floor);
     scale_Change();
 }
@@ -160,11 +160,7 @@ void View_10::dragLitter(Vec2 finger) {
 
     item->setLocalZOrder(4); // between the two halves of the bin
     hint_layer->hide_hint();
-    item->runAction(
-        act::seq(act::par(act::jumpTo(0.75f, finger, 150.f, 1), act::moveTo(0.75f, bin_front->getPosition()),
-                          act::rotateBy(0.75f, -720.f)),
-                 act::callFuncN([](eng::Node* n) { parkSprite(n); })));
-    hint_layer->parti_main(bin_front->getPosition(), 0.75f);
+    throwIntoBin(item, finger, bin_front->getPosition());
     drag_item = 0;
     if (++done_count == kLitter)
         litterDone();

@@ -40,7 +40,7 @@ View_11::~View_11() {
 // --- layout -----------------------------------------------------------------
 
 bool View_11::init() {
-    if (!initFrame({.hintBeforePanel = true, .hintZ = 1010})) return false;
+    if (!initBase({.hintBeforePanel = true, .hintZ = 1010})) return false;
 
     bg = eng::Sprite::create("Basket_View_Bg.png");
     bg->setPosition(designPoint(568, 320));
@@ -91,7 +91,7 @@ bool View_11::init() {
 
 void View_11::Create_Box_2d() {
     // The floor spans the design width, whatever the screen.
-    const float w = designFrame().width;
+    const float w = designSize().width;
     addWall(w, 10.f, w / 2.f, 0.f);
     for (size_t i = 1; i < basketball::kWalls.size(); ++i) flight.addWall(basketball::kWalls[i]);
     flight.launchPower = basketball::kLaunchPower;

@@ -49,7 +49,7 @@ std::shared_ptr<eng::Scene> View_12::createScene() {
 // --- layout -----------------------------------------------------------------
 
 bool View_12::init() {
-    if (!initFrame()) return false;
+    if (!initBase()) return false;
     step = 1;
 
     bg = eng::Sprite::create("FootBall_Bg.png");

@@ -58,7 +58,7 @@ Vec2 View_2::swatchPosition(int i) {
 
 bool View_2::init() {
     Rendom_generated();
-    if (!initFrame({.hintZ = 1020})) return false;
+    if (!initBase({.hintZ = 1020})) return false;
 
     createScenery();
     createPupils();

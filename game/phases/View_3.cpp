@@ -6,12 +6,14 @@
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
 #include "game/common/Globals.hpp"
+#include "game/common/TouchArea.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
 #include "game/services/Spine_Helper.hpp"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using eng::Vec2;
 namespace act = eng::act;
@@ -35,10 +37,10 @@ struct BookPlace {
 constexpr BookPlace kBookPlaces[View_3::kBookPictures + 1] = {
     {{}, {}},
     {{398, 73}, {654, 348}},
-    {{485, 74}, {825, 517}},
-    {{565, 70}, {488, 263}},
-    {{653, 71}, {370, 349}},
-    {{710, 75}, {832, 271}},
+    {{472, 74}, {825, 517}},
+    {{546, 70}, {488, 263}},
+    {{619, 71}, {370, 349}},
+    {{693, 75}, {832, 271}},
     {{767, 72}, {449, 434}},
 };
 
@@ -62,7 +64,7 @@ void View_3::hintAt(helper_class& h, float delay, Vec2 p) {
 // --- layout -----------------------------------------------------------------
 
 bool View_3::init() {
-    if (!initFrame({.hintZ = 1020})) return false;
+    if (!initBase({.hintZ = 1020})) return false;
     mainHint = hint_layer;
     mainHint->hint_sparkle->setColor(kRed);
     for (int i = 1; i <= kPointers; ++i) {
@@ -159,7 +161,7 @@ bool View_3::roomBegan(Vec2 p) {
     return false;
 }
 
-// --- the popup frame ----------------------------------------------------------
+// --- opening and closing a popup ----------------------------------------------------------
 
 std::shared_ptr<eng::Layer> View_3::openPopup(int tag) {
     if (settings_panel) settings_panel->disableAll();
@@ -253,15 +255,23 @@ void View_3::Create_Book_Popup() {
 }
 
 bool View_3::bookBegan(Vec2 p) {
-    for (int k = 1; k <= kBookPictures; ++k) {
-        if (!bookIcons[k]->getBoundingBox().containsPoint(p)) continue;
-        // A placed picture stays in the book.
-        if (pictures[k]->getOpacity() == kFinished) return false;
-        pickUp(bookIcons[k].get());
-        bookTool = k;
-        return true;
+    // A placed picture stays in the book: a touch on it takes nothing, and
+    // its margin is no target either.
+    int k = 0;
+    std::vector<const eng::Node*> open(kBookPictures, nullptr);
+    for (int i = 1; i <= kBookPictures && k == 0; ++i) {
+        const bool placed = pictures[i]->getOpacity() == kFinished;
+        if (bookIcons[i]->getBoundingBox().containsPoint(p)) {
+            if (placed) return false;
+            k = i;
+        }
+        if (!placed) open[size_t(i - 1)] = bookIcons[i].get();
     }
-    return false;
+    if (k == 0) k = pickInMargin(open, p) + 1;
+    if (k < 1) return false;
+    pickUp(bookIcons[k].get());
+    bookTool = k;
+    return true;
 }
 
 void View_3::bookMoved(Vec2 p) {

@@ -6,7 +6,7 @@
 // fourth repair a book stand slides in; placing the six pictures in its book
 // finishes the phase.
 //
-// The room, the popup frame and the book live in View_3.cpp; the guitar and
+// The room, the popups' opening and closing and the book live in View_3.cpp; the guitar and
 // the microphone in View_3_GuitarMike.cpp; the drum and the piano in
 // View_3_DrumPiano.cpp.
 #include "engine/core/Math.hpp"
@@ -125,7 +125,7 @@ private:
     void createPupils();
     bool roomBegan(eng::Vec2 p);
 
-    // The popup frame.
+    // Opening and closing a repair popup.
     std::shared_ptr<eng::Layer> openPopup(int tag);
     void closePopup(const std::shared_ptr<eng::Layer>& popup, float wait);
     // The endless "usable" pulse of an icon (0.9 and back, 0.5 s each way).

@@ -61,7 +61,7 @@ int View_4::doneCount(int n) const {
 // --- layout -----------------------------------------------------------------
 
 bool View_4::init() {
-    if (!initFrame({.hintZ = 1020})) return false;
+    if (!initBase({.hintZ = 1020})) return false;
 
     createClassroom();
 

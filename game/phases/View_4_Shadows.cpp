@@ -16,7 +16,7 @@ namespace act = eng::act;
 
 namespace {
 
-// The whole board sits 35 points left of the frame's centre.
+// The whole board sits 35 points left of the design space's centre.
 Vec2 shifted(Vec2 design) {
     return designPoint(design) - Vec2(View_4::kShiftThree, 0.f);
 }

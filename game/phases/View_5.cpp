@@ -51,7 +51,7 @@ int View_5::pupilAtCounter() const {
 
 bool View_5::init() {
     Rendom_generated();
-    if (!initFrame({.hintZ = 1010})) return false;
+    if (!initBase({.hintZ = 1010})) return false;
 
     createCounter();
     createJuiceStation();

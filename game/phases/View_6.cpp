@@ -69,7 +69,7 @@ std::shared_ptr<eng::Scene> View_6::createScene() {
 // --- layout -----------------------------------------------------------------
 
 bool View_6::init() {
-    if (!initFrame()) return false;
+    if (!initBase()) return false;
     pupil = 1;
 
     bg = eng::Sprite::create("View_6_BG.png");

@@ -101,7 +101,7 @@ int View_9::askedPupil() const {
 // --- layout -----------------------------------------------------------------
 
 bool View_9::init() {
-    if (!initFrame({.hintBeforePanel = true})) return false;
+    if (!initBase({.hintBeforePanel = true})) return false;
     // Nothing to touch until the first popup rises.
     touchesOff();
 

@@ -160,7 +160,7 @@ void SettingPanel::openRow() {
     // Fanned out from the main button's place, so a row reopened while it was
     // still folding lands where it always does.
     const eng::Vec2 home = main_button->getPosition();
-    const float ratio = designFrame().width / 1136.f;
+    const float ratio = designSize().width / 1136.f;
     for (int i = 0; i < 3; ++i) {
         eng::MenuItemImage* b = rowButton(i);
         b->stopAllActions();

@@ -7,6 +7,7 @@
 #include "game/common/CommanBridge.hpp"
 #include "game/common/Globals.hpp"
 #include "game/common/Sound.hpp"
+#include "game/services/ParentalGate.hpp"
 #include "game/services/GameLanguage.hpp"
 #include "game/shell/SplashScreen.hpp"
 
@@ -23,8 +24,8 @@ Game_Application::~Game_Application() {
     if (eng::Director::exists()) eng::AudioEngine::get().end();
 }
 
-void Game_Application::adaptScreen(eng::Size framePixels) {
-    float w = framePixels.width, h = framePixels.height;
+void Game_Application::adaptScreen(eng::Size windowPixels) {
+    float w = windowPixels.width, h = windowPixels.height;
     if (!(w > 0.f && h > 0.f)) {
         eng::logWarning("window reports " + std::to_string(w) + " x " + std::to_string(h) +
                         " pixels; laying out for 1136 x 640");
@@ -82,6 +83,8 @@ bool Game_Application::applicationDidFinishLaunching() {
     applyStoredSettings();
     startGameLanguage();
     eng::Platform::get().onShareEnded = [] { CommanBridge::shareDone(); };
+    // Where calls really leave the game, a grown-up lets them.
+    if (eng::Platform::get().reachesOutside()) eng::Platform::get().setGate(ParentalGate::platformGate());
     director.runWithScene(SplashScreen::createScene());
     return true;
 }
@@ -89,18 +92,21 @@ bool Game_Application::applicationDidFinishLaunching() {
 void Game_Application::applicationDidEnterBackground() {
     eng::Director::get().stopAnimation();
     eng::AudioEngine& audio = eng::AudioEngine::get();
+    // Paused, not only silenced: the tune carries on where it was, not further on.
+    audio.pauseAll();
     audio.setBackgroundMusicVolume(0.f);
     audio.setEffectsVolume(0.f);
 }
 
 void Game_Application::applicationWillEnterForeground() {
     eng::Director::get().startAnimation();
+    eng::AudioEngine::get().resumeAll();
     // With music off nothing is touched, so effects stay silent until the
     // sound switch is set again.
     if (isMusicOn) {
         eng::AudioEngine& audio = eng::AudioEngine::get();
-        audio.setBackgroundMusicVolume(kMusicVolume);
-        audio.setEffectsVolume(kForegroundEffectsVolume);
+        audio.setBackgroundMusicVolume(musicLevel());
+        audio.setEffectsVolume(effectsLevel(kForegroundEffectsVolume));
     }
 }
 
@@ -113,8 +119,8 @@ void Game_Application::volumeOff() {
 void Game_Application::volumeOn() {
     if (!isMusicOn) return;
     eng::AudioEngine& audio = eng::AudioEngine::get();
-    audio.setBackgroundMusicVolume(kMusicVolume);
-    audio.setEffectsVolume(kForegroundEffectsVolume);
+    audio.setBackgroundMusicVolume(musicLevel());
+    audio.setEffectsVolume(effectsLevel(kForegroundEffectsVolume));
 }
 
 void Game_Application::shareEnded() {

@@ -20,8 +20,8 @@ public:
     static void shareEnded();
 
     // Launch steps, also used by tests that start a scene without the splash.
-    // Derives the size globals from a window of `framePixels` (steps 1..5).
-    static void adaptScreen(eng::Size framePixels);
+    // Derives the size globals from a window of `windowPixels` (steps 1..5).
+    static void adaptScreen(eng::Size windowPixels);
     // Writes the first-launch defaults when "isGameLaunchFirstTime" is false.
     // Returns whether it did.
     static bool writeFirstLaunchDefaults();

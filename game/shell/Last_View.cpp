@@ -32,7 +32,7 @@ std::string Last_View::drawingPath(int n) {
 }
 
 bool Last_View::init() {
-    if (!initFrame({.settingsPanel = false})) return false;
+    if (!initBase({.settingsPanel = false})) return false;
 
     background = placeDesign("Last_View_BG.png", {568, 320});
     background->runAction(eng::act::delay(1.25f)); // start lock: the buttons are still sliding in

@@ -7,21 +7,10 @@
 #include "game/common/Navigate.hpp"
 #include "game/shell/SplashScreen.hpp"
 
-std::shared_ptr<eng::Scene> Loading_Screen::createScene() {
-    auto scene = eng::Scene::create();
-    auto layer = eng::makeNode<Loading_Screen>();
-    if (layer->init()) scene->addChild(layer);
-    return scene;
-}
-
 bool Loading_Screen::init() {
     // Takes touches and does nothing with them; there is no key listener, so
     // the back key does nothing here either.
-    auto listener = eng::TouchAllAtOnceListener::create();
-    listener->onTouchesBegan = [](const eng::TouchList&) {};
-    listener->onTouchesMoved = [](const eng::TouchList&) {};
-    listener->onTouchesEnded = [](const eng::TouchList&) {};
-    addEventListener(listener);
+    listenForTouches({});
 
     progress_bar = buildBarScreen(*this);
     // Always the full 3 s, whatever the map has to load.

@@ -9,6 +9,7 @@
 #include "game/services/Outfits.hpp"
 #include "game/services/PhaseScene.hpp"
 #include "game/services/SkeletonCache.hpp"
+#include "game/shell/GrownUpsCorner.hpp"
 
 namespace {
 
@@ -32,13 +33,6 @@ void idlePulse(eng::Node& node, float d) {
 
 } // namespace
 
-std::shared_ptr<eng::Scene> Main_Scrren::createScene() {
-    auto scene = eng::Scene::create();
-    auto layer = eng::makeNode<Main_Scrren>();
-    if (layer->init()) scene->addChild(layer);
-    return scene;
-}
-
 bool Main_Scrren::init() {
     hint_layer = helper_class::create();
     addChild(hint_layer, 1001);
@@ -51,20 +45,12 @@ bool Main_Scrren::init() {
     setMusicStatus(1.f);
     setSoundStatus(1.f);
 
-    touch_listener = eng::TouchAllAtOnceListener::create();
-    touch_listener->onTouchesBegan = [this](const eng::TouchList& t) {
-        if (!t.empty()) onTouchBegan(convertToNodeSpace(t.front()->getLocation()));
-    };
-    touch_listener->onTouchesMoved = [](const eng::TouchList&) {};
-    touch_listener->onTouchesEnded = [](const eng::TouchList&) {};
-    addEventListener(touch_listener);
-    scheduleOnce([this](float) { enableKeypad(); }, 1.f, "enableKeypad");
-    key_listener = eng::KeyListener::create();
-    key_listener->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
-    addEventListener(key_listener);
+    listenForTouches(
+        {.began = [this](const eng::Touch& t) { onTouchBegan(convertToNodeSpace(t.getLocation())); }});
+    listenForKeys();
 
-    const eng::Size frame = designFrame();
-    const float fx = frame.width / 1136.f, fy = frame.height / 640.f;
+    const eng::Size design = designSize();
+    const float fx = design.width / 1136.f, fy = design.height / 640.f;
     const float s = designScale();
 
     background = eng::Sprite::create("mainscreen_Background_2.png");
@@ -115,6 +101,7 @@ bool Main_Scrren::init() {
     title_busy = true; // until the entry moves are over
     runAction(eng::act::seq(eng::act::delay(1.f), eng::act::callFunc([] { play("title.mp3"); })));
 
+    GrownUpsCorner::addDoor(*this);
     addBannerPlaceholder(*this);
     return true;
 }
@@ -131,10 +118,6 @@ void Main_Scrren::touch_true() {
 
 void Main_Scrren::Go_Effect() {
     if (go_target == 1) openLoadingScreen(kSceneFade);
-}
-
-void Main_Scrren::enableKeypad() {
-    key_listener->setEnabled(true);
 }
 
 void Main_Scrren::pressPulse(eng::Node* node) {

@@ -62,7 +62,7 @@ struct Placed {
         if (q[3] < 128) return false;
         if (only.empty()) return true;
         for (const Rgb& c : only)
-            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) < 40) return true;
+            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) < 60) return true;
         return false;
     }
     std::string what() const {
@@ -93,7 +93,7 @@ protected:
 // Pairs that one scene shows at the same time and that must not cover
 // each other (a few touching points at an outline are allowed).
 TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
-    const Rgb board{0x37, 0x47, 0x4f}, boardFrame{0x5d, 0x40, 0x37};
+    const Rgb board{0x37, 0x47, 0x4f}, boardFrame{0x5d, 0x40, 0x37}, toolColumn{0xff, 0xf3, 0xe0};
     struct Case {
         const char* what;
         Placed a, b;
@@ -106,6 +106,29 @@ TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
         {"cafeteria: the tray and the face of the pupil at the counter",
          {"View_5_Tray_main.png", 590, 357},
          Placed::box(545, 372, 635, 465)},
+        {"music room: the guitar and the tool column",
+         {"VIew_3_Gitar_Main.png", 565, 319},
+         {"VIew_3_Gitar_Popup.png", 568, 320, 1, {toolColumn}}},
+        {"music room: the guitar and the screwdriver",
+         {"VIew_3_Gitar_Main.png", 565, 319},
+         {"View_3_Gitar_Panel_Obj_1.png", 1013, 474}},
+        {"music room: the fitted battery and the microphone's body",
+         {"View_3_Mike_use_Bettery.png", 541, 303},
+         {"View_3_Mike_use_Bottom.png", 568, 320}},
+        // The two middle pupils (scale 0.7) at x 431 and 712: bodies, and
+        // their arms held out when they cheer.
+        {"music room: the book stand and the boy's body",
+         {"View_3_book_Stand_2.png", 573, 146},
+         Placed::box(383, 47, 479, 300)},
+        {"music room: the book stand and the girl's body",
+         {"View_3_book_Stand_2.png", 573, 146},
+         Placed::box(660, 47, 764, 300)},
+        {"music room: the book stand and the boy's arm",
+         {"View_3_book_Stand_2.png", 573, 146},
+         Placed::box(479, 232, 548, 280)},
+        {"music room: the book stand and the girl's arm",
+         {"View_3_book_Stand_2.png", 573, 146},
+         Placed::box(597, 232, 660, 280)},
     };
     for (const auto& c : cases) {
         ASSERT_GT(c.a.file.empty() ? 1 : picture(c.a.file).w, 0) << c.a.what();
@@ -114,31 +137,48 @@ TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
     }
 }
 
-// A layer drawn over another keeps inside it: `top` at (x, y) of `base`'s
-// own picture, from its lower-left corner.
+// A layer drawn over another keeps inside it (a picture over a part of its
+// background, a topping over the dough).
 TEST_F(Layout, LayersStayOnWhatTheyLieOn) {
+    // The column and the pins behind its buttons.
+    const std::vector<Rgb> toolColumn{{0xff, 0xf3, 0xe0}, {0xd7, 0xcc, 0xc8}};
+    // The dough's own picture, centred at its own middle, with the toppings
+    // where the popup hangs them on it.
+    const Placed dough{"View_5_pizza_popup_Roller_ani_4.png", 185, 105};
     struct Case {
-        const char* top;
-        float x, y;
-        const char* base;
+        Placed top, base;
     } cases[] = {
-        {"View_5_pizza_popup_Sos_Main.png", 184, 102, "View_5_pizza_popup_Roller_ani_4.png"},
-        {"View_5_pizza_popup_Cheez_main.png", 189, 108, "View_5_pizza_popup_Roller_ani_4.png"},
-        {"View_5_pizza_popup_Vegi_Pizza_Main.png", 184, 102, "View_5_pizza_popup_Roller_ani_4.png"},
+        {{"View_5_pizza_popup_Sos_Main.png", 184, 102}, dough},
+        {{"View_5_pizza_popup_Cheez_main.png", 189, 108}, dough},
+        {{"View_5_pizza_popup_Vegi_Pizza_Main.png", 184, 102}, dough},
+        {{"View_3_Dram_Panel_Obj_5.png", 1019, 70}, {"VIew_3_Dram_Popup.png", 568, 320, 1, toolColumn}},
+        {{"View_3_Dram_Panel_Obj_1.png", 1019, 550}, {"VIew_3_Dram_Popup.png", 568, 320, 1, toolColumn}},
     };
     for (const auto& c : cases) {
-        const Picture& b = picture(c.base);
-        ASSERT_GT(b.w, 0) << c.base;
-        // The base at its own centre, the top where the scene hangs it.
-        Placed base{c.base, b.w / 2.f, b.h / 2.f};
-        Placed top{c.top, c.x, c.y};
+        ASSERT_GT(picture(c.top.file).w, 0) << c.top.file;
+        ASSERT_GT(picture(c.base.file).w, 0) << c.base.file;
         float x0, y0, x1, y1;
-        top.bounds(x0, y0, x1, y1);
+        c.top.bounds(x0, y0, x1, y1);
         int outside = 0;
         for (float y = y0; y < y1; y += 1)
             for (float x = x0; x < x1; x += 1)
-                if (top.solid(x, y) && !base.solid(x, y)) ++outside;
-        EXPECT_EQ(outside, 0) << c.top << " spills over " << c.base;
+                if (c.top.solid(x, y) && !c.base.solid(x, y)) ++outside;
+        EXPECT_EQ(outside, 0) << c.top.file << " spills over " << c.base.file;
+    }
+}
+
+// A row of cards to pick from: one size, and a finger's gap between them.
+TEST_F(Layout, BookCardsAreOneSizeWithRoomBetween) {
+    const float x[] = {398, 472, 546, 619, 693, 767};
+    const Picture& first = picture("VIew_3_Book_Panel_Obj_1.png");
+    ASSERT_GT(first.w, 0);
+    for (int k = 1; k <= 6; ++k) {
+        const Picture& p = picture(fill("VIew_3_Book_Panel_Obj_%d.png", {k}));
+        EXPECT_EQ(p.w, first.w) << "card " << k;
+        EXPECT_EQ(p.h, first.h) << "card " << k;
+        if (k > 1) {
+            EXPECT_GE(x[k - 1] - x[k - 2] - p.w, 8.f) << "cards " << k - 1 << " and " << k;
+        }
     }
 }
 

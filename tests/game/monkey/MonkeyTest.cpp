@@ -80,8 +80,10 @@ long envNumber(const char* name, long fallback) {
 const std::set<std::string>& gameScenes() {
     static const std::set<std::string> names = {
         "SplashScreen", "Main_Scrren", "Loading_Screen", "Level_Screen", "Last_View", "View_1", "View_2",
-        "View_3",       "View_4",      "View_5",         "View_6",       "View_7",    "View_8", "View_9",
-        "View_10",      "View_11",     "View_12",        "Exp_1",        "Exp_2",     "Exp_3"};
+        "View_3", "View_4", "View_5", "View_6", "View_7", "View_8", "View_9", "View_10", "View_11", "View_12",
+        "Exp_1", "Exp_2", "Exp_3",
+        // The grown-ups' check may come up; random taps must never get past it.
+        "ParentalGate", "GrownUpsCorner"};
     return names;
 }
 

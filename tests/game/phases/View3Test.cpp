@@ -353,6 +353,29 @@ TEST_F(View3Test, PianoRubbingKeepsPartialCleaningAndOneDirtIsNotEnough) {
     EXPECT_FALSE(v->cover[1]->isVisible());
 }
 
+TEST_F(View3Test, ANarrowBookIconAnswersAFingerJustBesideIt) {
+    View_3* v = open();
+    v->Create_Book_Popup();
+    step(0.6f);
+    std::vector<const eng::Node*> icons;
+    for (int k = 1; k <= View_3::kBookPictures; ++k) icons.push_back(v->bookIcons[k].get());
+    for (int k = 1; k <= View_3::kBookPictures; ++k) {
+        for (Vec2 q : ownMargin(v->bookIcons[k].get(), icons)) {
+            down(q);
+            EXPECT_EQ(v->bookTool, k) << "beside icon " << k << " at " << q.x << ", " << q.y;
+            up(q);
+            frames(1);
+        }
+    }
+    // Icons a finger wide need no margin; any narrower one must have been tried beside.
+    for (int k = 1; k <= View_3::kBookPictures; ++k) {
+        const eng::Rect box = sceneBox(v->bookIcons[k].get());
+        if (box.size.width < 60 || box.size.height < 60) {
+            EXPECT_FALSE(ownMargin(v->bookIcons[k].get(), icons).empty()) << "icon " << k;
+        }
+    }
+}
+
 TEST_F(View3Test, BookTakesEachPictureOnlyOnItsOwnSilhouette) {
     View_3* v = open();
     v->Create_Book_Popup(); // straight in: the book's own rules are under test

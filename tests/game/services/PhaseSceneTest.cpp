@@ -1,4 +1,4 @@
-// The phase frame: build order, touch gate, back key, idle routines,
+// The phase base: build order, touch gate, back key, idle routines,
 // completion and where the next button leads.
 #include "TestPhase.hpp"
 
@@ -17,7 +17,7 @@ class PhaseFrame : public PhaseFixture {};
 
 TEST_F(PhaseFrame, CommonBuildPutsPanelHintAndBannerInPlace) {
     struct Case {
-        PhaseFrameDef def;
+        PhaseBaseDef def;
         eng::Vec2 panelAt;
         int hintZ;
         bool panelFirst;

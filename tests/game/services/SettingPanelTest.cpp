@@ -17,7 +17,7 @@ size_t count(const std::vector<std::string>& v, const std::string& s) {
 
 class Panel : public PhaseFixture {
 protected:
-    void open(const PhaseFrameDef& def = {}) {
+    void open(const PhaseBaseDef& def = {}) {
         phase = openTestPhase(def);
         ASSERT_TRUE(phase && phase->settings_panel);
         panel = phase->settings_panel.get();

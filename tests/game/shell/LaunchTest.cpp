@@ -137,10 +137,12 @@ TEST_F(Launch, BackgroundSilencesAndForegroundRestoresOnlyWithMusicOn) {
         setSoundStatus(c.sound ? 1.f : 0.f);
         enterBackground();
         EXPECT_FALSE(eng::Director::get().isAnimating());
+        EXPECT_TRUE(audio.isPaused()); // the tune waits where it was
         EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.f);
         EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.f);
         enterForeground();
         EXPECT_TRUE(eng::Director::get().isAnimating());
+        EXPECT_FALSE(audio.isPaused());
         EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), c.musicAfter) << c.music << c.sound;
         EXPECT_FLOAT_EQ(audio.getEffectsVolume(), c.effectsAfter) << c.music << c.sound;
     }

@@ -11,6 +11,7 @@
 #include "game/common/CommanBridge.hpp"
 #include "game/common/Globals.hpp"
 #include "game/common/Navigate.hpp"
+#include "game/common/TouchArea.hpp"
 #include "game/services/GameLanguage.hpp"
 #include "game/services/Instructions.hpp"
 #include "game/services/Outfits.hpp"
@@ -272,6 +273,39 @@ bool GameHarness::isShown(const eng::Node* node) {
     for (const eng::Node* n = node; n; n = n->getParent())
         if (!n->isVisible()) return false;
     return true;
+}
+
+std::vector<eng::Vec2> GameHarness::touchMargin(const eng::Node* node) {
+    std::vector<eng::Vec2> out;
+    if (!node) return out;
+    const eng::Rect box = node->getBoundingBox(), area = touchArea(*node);
+    const float in = 0.25f; // inside the area's edge
+    const eng::Vec2 c(box.getMidX(), box.getMidY());
+    const eng::Vec2 candidates[] = {{area.getMinX() + in, c.y},
+                                    {area.getMaxX() - in, c.y},
+                                    {c.x, area.getMinY() + in},
+                                    {c.x, area.getMaxY() - in}};
+    const eng::Node* parent = node->getParent();
+    for (eng::Vec2 q : candidates)
+        if (!box.containsPoint(q)) out.push_back(parent ? parent->getNodeToWorldTransform().apply(q) : q);
+    return out;
+}
+
+std::vector<eng::Vec2> GameHarness::ownMargin(const eng::Node* node,
+                                              const std::vector<const eng::Node*>& others) {
+    std::vector<eng::Vec2> out;
+    for (eng::Vec2 q : touchMargin(node)) {
+        bool alone = true;
+        for (const eng::Node* o : others) {
+            if (!o || o == node) continue;
+            const eng::Node* parent = o->getParent();
+            const eng::Rect area = touchArea(*o);
+            const eng::Rect inScene = parent ? parent->getNodeToWorldTransform().applyRect(area) : area;
+            alone = alone && !inScene.containsPoint(q);
+        }
+        if (alone) out.push_back(q);
+    }
+    return out;
 }
 
 eng::Rect GameHarness::inkBox(const eng::Label* label) {

@@ -117,6 +117,14 @@ protected:
     void tapNode(const eng::Node* node);
     // Visible with every ancestor, and not parked far away.
     static bool isShown(const eng::Node* node);
+    // Points just inside a node's touch area (touchArea: at least 60 x 60
+    // about its centre) but outside its picture, in scene space: the middle of
+    // each side where the picture is narrower than the area.
+    static std::vector<eng::Vec2> touchMargin(const eng::Node* node);
+    // Those of `node`'s margin points that no node of `others` reaches
+    // (picture or touch area): a tap there can only mean `node`.
+    static std::vector<eng::Vec2> ownMargin(const eng::Node* node,
+                                            const std::vector<const eng::Node*>& others);
     // Where a label's drawn text lies, in scene space (empty when none).
     static eng::Rect inkBox(const eng::Label* label);
     // The fingertip of a hint hand ("hand_indigation.png"), in scene space.
