@@ -7,8 +7,8 @@
 #include "game/common/CommanBridge.hpp"
 #include "game/common/Globals.hpp"
 #include "game/common/Sound.hpp"
-#include "game/services/ParentalGate.hpp"
 #include "game/services/GameLanguage.hpp"
+#include "game/services/ParentalGate.hpp"
 #include "game/shell/SplashScreen.hpp"
 
 namespace {

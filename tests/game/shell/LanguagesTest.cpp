@@ -7,6 +7,7 @@
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Label.hpp"
 #include "engine/content/Sprite.hpp"
+#include "engine/core/Director.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Language.hpp"
@@ -17,6 +18,8 @@
 #include "game/phases/View_8.hpp"
 #include "game/phases/View_9.hpp"
 #include "game/services/Instructions.hpp"
+#include "game/services/ParentalGate.hpp"
+#include "game/shell/Main_Scrren.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -214,6 +217,77 @@ TEST_F(VoiceTest, ATapOnAPupilSaysTheInstructionAgain) {
     tap({568.f, 20.f});
     step(0.2f);
     EXPECT_TRUE(takeSpoken().empty());
+}
+
+class CornerTest : public sdtest::GameHarness {
+protected:
+    void press(const std::string& name) {
+        auto all = findAll([&](eng::Node* n) { return n->getName() == name; });
+        ASSERT_FALSE(all.empty()) << name << " in " << sceneName();
+        tapNode(all.front());
+    }
+    bool shows(const std::string& text) const {
+        return !findAll([&](eng::Node* n) { return n->text() == text; }).empty();
+    }
+    // Reads the number off the gate as a grown-up does, in whatever language it is written.
+    void answerTheGate() {
+        auto question = findAll([](eng::Node* n) { return n->text().find("OK") != std::string::npos; });
+        ASSERT_FALSE(question.empty());
+        std::string text;
+        for (auto* q : question) text = q->text().size() > text.size() ? q->text() : text;
+        int asked = -1;
+        for (int n = 100; n <= 999; ++n) {
+            std::string words = " ";
+            words += ParentalGate::numberInWords(n);
+            words += ',';
+            if (text.find(words) != std::string::npos) asked = n;
+        }
+        ASSERT_GE(asked, 100) << text;
+        for (char digit : std::to_string(asked)) press(std::string("gate_key_") + digit);
+        press("gate_key_ok");
+        step(0.1f);
+    }
+};
+
+TEST_F(CornerTest, AGrownUpSwitchesTheLanguageAndTheGameFollows) {
+    prepareGame();
+    openScene(&Main_Scrren::createScene);
+    step(4.5f);
+    press("grownups_door");
+    step(0.1f);
+    answerTheGate();
+    ASSERT_EQ(sceneName(), "GrownUpsCorner");
+    for (const char* code : {"en", "fr", "es", "de"})
+        EXPECT_TRUE(shows(eng::Language::get().nativeName(code)));
+
+    press("corner_lang_fr");
+    step(0.1f);
+    ASSERT_EQ(sceneName(), "GrownUpsCorner");
+    EXPECT_EQ(eng::Language::get().current(), "fr");
+    EXPECT_EQ(setting<std::string>("language"), "fr");
+    EXPECT_TRUE(shows("Coin des parents")) << "the corner again, in French";
+    EXPECT_TRUE(shows("Retour au jeu"));
+
+    // Out of the corner: the title is made anew, its pictures in French.
+    press("corner_back");
+    step(0.2f);
+    ASSERT_EQ(sceneName(), "Main_Scrren");
+    EXPECT_TRUE(eng::Director::get().getRunningScene() != nullptr);
+    EXPECT_TRUE(resolvesToLanguage(eng::Files::get().fullPath("MS_Title.png"), "fr"));
+    bool frenchTitle = false;
+    for (const eng::Sprite* sprite : findAllOf<eng::Sprite>())
+        frenchTitle |= sprite->textureName() == "MS_Title.png";
+    EXPECT_TRUE(frenchTitle);
+
+    // The gate now asks in French, and a French grown-up gets through.
+    step(4.5f);
+    press("grownups_door");
+    step(0.1f);
+    EXPECT_FALSE(
+        findAll([](eng::Node* n) { return n->text().find("tapez le nombre") != std::string::npos; }).empty());
+    answerTheGate();
+    EXPECT_EQ(sceneName(), "GrownUpsCorner");
+    EXPECT_TRUE(eng::Language::get().misses().empty()) << eng::Language::get().misses().front();
 }
 
 // The real program, as a family starts it.
