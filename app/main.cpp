@@ -7,6 +7,7 @@
 #include "engine/platform/Language.hpp"
 #include "game/shell/Game_Application.hpp"
 
+#include <SDL.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -109,8 +110,13 @@ int main(int argc, char** argv) {
     eng::Files::get().setWritablePath(options.dataDir);
     eng::InstanceLock lock;
     if (lock.acquire(eng::Files::get().writablePath()) == eng::InstanceLock::Result::HeldElsewhere) {
-        std::cerr << "schoolday: School Day is already running with the data folder \""
-                  << eng::Files::get().writablePath() << "\"\n";
+        const std::string message =
+            "School Day is already running with the data folder \"" + eng::Files::get().writablePath() + "\"";
+        std::cerr << "schoolday: " << message << "\n";
+        // Started from a menu nobody reads stderr: say it where the player looks.
+        if (!headless)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "School Day", (message + ".").c_str(),
+                                     nullptr);
         return 1;
     }
     eng::logInfo("default pack: " + options.defaultAssetDir);

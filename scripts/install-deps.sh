@@ -10,6 +10,8 @@ PACKAGES=(
   fonts-comfortaa espeak-ng
   xvfb xauth xdotool libx11-dev
   clang  # the asset kit's ThreadSanitizer run (scripts/ci-kit-tsan.sh)
+  desktop-file-utils appstream dpkg-dev  # desktop files and the .deb (scripts/ci-package.sh)
+  fonts-dejavu-core  # DejaVuSans.ttf, the font the label tests draw with (tests/engine/content)
 )
 
 missing=()

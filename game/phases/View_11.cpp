@@ -42,22 +42,14 @@ View_11::~View_11() {
 bool View_11::init() {
     if (!initBase({.hintBeforePanel = true, .hintZ = 1010})) return false;
 
-    bg = eng::Sprite::create("Basket_View_Bg.png");
-    bg->setPosition(designPoint(568, 320));
-    addChild(bg);
+    bg = placeDesign("Basket_View_Bg.png", {568, 320});
 
-    stand = eng::Sprite::create("Basket_View_Bg_Stand.png");
-    stand->setPosition(designPoint(116, 330));
-    addChild(stand);
+    stand = placeDesign("Basket_View_Bg_Stand.png", {116, 330});
 
-    net = eng::Sprite::create("Basket_View_Use_net_1.png");
-    net->setPosition(designPoint(kNetAt));
-    addChild(net);
+    net = placeDesign("Basket_View_Use_net_1.png", kNetAt);
 
-    net_overlay = eng::Sprite::create("Basket_View_Use_net_3.png");
-    net_overlay->setPosition(designPoint(kNetAt));
+    net_overlay = placeDesign("Basket_View_Use_net_3.png", kNetAt, 2);
     net_overlay->setVisible(false);
-    addChild(net_overlay, 2);
 
     pupil = makeCharacter("Char_Ball");
     pupil->setScale(-0.65f, 0.65f);
@@ -66,11 +58,9 @@ bool View_11::init() {
     addChild(pupil);
 
     for (int i = 0; i < kBaskets; ++i) {
-        score_balls[i] = eng::Sprite::create("BV_Ball_Big.png");
+        score_balls[i] = placeDesign("BV_Ball_Big.png", {kScoreX[i], kScoreY}, 5);
         score_balls[i]->setScale(0.6f);
         score_balls[i]->setOpacity(kUnlit);
-        score_balls[i]->setPosition(designPoint(kScoreX[i], kScoreY));
-        addChild(score_balls[i], 5);
     }
 
     Create_Box_2d();

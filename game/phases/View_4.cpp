@@ -80,9 +80,7 @@ void View_4::createClassroom() {
 
     bubbles = addThoughtBubbles(bubblePositions());
 
-    auto table = eng::Sprite::create("View_4_table.png");
-    table->setPosition(designPoint(568, 158));
-    addChild(table, 0); // over the pupils' lower bodies
+    placeDesign("View_4_table.png", {568, 158}); // over the pupils' lower bodies
 }
 
 void View_4::createPupils() {
@@ -156,9 +154,7 @@ void View_4::openGameLayer(int game) {
     setToucheOff(kSlideTime);
     selected_item = 0;
 
-    auto dim = eng::Sprite::create("BG_BLACK.png");
-    dim->setPosition(designPoint(568, 320));
-    game_layer->addChild(dim, 0);
+    placeDesign("BG_BLACK.png", {568, 320}, 0, game_layer.get());
 }
 
 void View_4::closeGame() {

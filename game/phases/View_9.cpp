@@ -119,9 +119,7 @@ bool View_9::init() {
 }
 
 void View_9::createClassroom() {
-    classroom = eng::Sprite::create("Exam_Bg.png");
-    classroom->setPosition(designPoint(568, 320));
-    addChild(classroom, 0);
+    classroom = placeDesign("Exam_Bg.png", {568, 320});
 
     teacher = makeCharacter("Char_Teacher");
     teacher->setScale(1.f);
@@ -131,15 +129,9 @@ void View_9::createClassroom() {
 
     // Bench, pupil, chair: each chair is drawn over its pupil.
     for (int k = 1; k <= kPupils; ++k) {
-        benches[k] = eng::Sprite::create(numbered("Exam_Bench_%d.png", k));
-        benches[k]->setPosition(designPoint(kBenchAt[k]));
-        addChild(benches[k], 2);
-        pupils[k] = eng::Sprite::create(numbered("Exam_Char_%d_1.png", k));
-        pupils[k]->setPosition(designPoint(kPupilAt[k]));
-        addChild(pupils[k], 2);
-        chairs[k] = eng::Sprite::create(numbered("Exam_Chair_%d.png", k));
-        chairs[k]->setPosition(designPoint(kChairAt[k]));
-        addChild(chairs[k], 2);
+        benches[k] = placeDesign(numbered("Exam_Bench_%d.png", k), kBenchAt[k], 2);
+        pupils[k] = placeDesign(numbered("Exam_Char_%d_1.png", k), kPupilAt[k], 2);
+        chairs[k] = placeDesign(numbered("Exam_Chair_%d.png", k), kChairAt[k], 2);
     }
 }
 
@@ -169,10 +161,8 @@ void View_9::Create_Queation() {
     if (p == 0) return;
 
     removeQuestion();
-    answer_popup = eng::Sprite::create("Answer_Student_Popup.png");
-    answer_popup->setPosition(designPoint(568, 320));
+    answer_popup = placeDesign("Answer_Student_Popup.png", {568, 320}, 15);
     answer_popup->setVisible(false);
-    addChild(answer_popup, 15);
 
     createBoard(p);
     createDialogue(p);

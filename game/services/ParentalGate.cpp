@@ -45,9 +45,12 @@ std::shared_ptr<eng::Label> grownUpsText(const std::string& s, float size, eng::
 
 std::shared_ptr<eng::Node> grownUpsButton(const std::string& name, const std::string& caption, eng::Vec2 at,
                                           eng::Size size, eng::Color4B colour) {
-    auto node = eng::ColorLayer::create(colour, size.width, size.height);
+    // The box and the caption are siblings: a colour layer tints what it holds.
+    auto node = eng::Node::create();
+    node->setContentSize(size);
     node->setName(name);
     node->setPosition(at.x - size.width / 2, at.y - size.height / 2);
+    node->addChild(eng::ColorLayer::create(colour, size.width, size.height));
     auto label = grownUpsText(caption, caption.size() <= 2 ? 40.f : 28.f, kInk);
     label->setPosition(size.width / 2, size.height / 2);
     node->addChild(label);

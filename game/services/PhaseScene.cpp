@@ -76,19 +76,6 @@ void PhaseScene::onBackKey() {
 
 // --- idle routines -------------------------------------------------------------
 
-std::shared_ptr<eng::Sprite> PhaseScene::place(const std::string& file, eng::Vec2 at, int z,
-                                               eng::Node* parent) {
-    auto s = eng::Sprite::create(file);
-    s->setPosition(at);
-    (parent ? parent : this)->addChild(s, z);
-    return s;
-}
-
-std::shared_ptr<eng::Sprite> PhaseScene::placeDesign(const std::string& file, eng::Vec2 at, int z,
-                                                     eng::Node* parent) {
-    return place(file, designPoint(at), z, parent);
-}
-
 void PhaseScene::placeClassroom(const std::string& background, const std::string& chairs) {
     placeDesign(background, {568, 320});
     placeDesign("View_2_Clock_Back.png", {569, 546});

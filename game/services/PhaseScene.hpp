@@ -89,13 +89,6 @@ public:
     // The idle table: k = 1..6 picks the sequence; k = 0 draws it from 1..6.
     static void playIdleSequence(eng::SkeletonNode* character, int k, bool stopActions = true);
 
-    // A sprite of `file` at `at` (already a node position), added to `parent`
-    // (the scene layer when null) at z.
-    std::shared_ptr<eng::Sprite> place(const std::string& file, eng::Vec2 at, int z = 0,
-                                       eng::Node* parent = nullptr);
-    // The same at design point `at`.
-    std::shared_ptr<eng::Sprite> placeDesign(const std::string& file, eng::Vec2 at, int z = 0,
-                                             eng::Node* parent = nullptr);
     // Pupil 1..4 in its base look, playing "Idle" on track 1 (once, without
     // loopIdle), at design point `at`, scaled by `scale` times the design scale,
     // added at z.

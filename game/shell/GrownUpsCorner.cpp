@@ -48,12 +48,8 @@ void GrownUpsCorner::openBehindGate(GrownUpsCornerDef def) {
 
 void GrownUpsCorner::addDoor(eng::Node& title) {
     const eng::Size win = eng::Director::get().getWinSize();
-    auto door = eng::ColorLayer::create({255, 255, 255, 150}, 150, 44);
-    door->setName("grownups_door");
-    door->setPosition(win.width - 160, win.height - 54);
-    auto caption = grownUpsText(eng::tr("Grown-ups"), 22.f, kInk);
-    caption->setPosition(75, 22);
-    door->addChild(caption);
+    auto door = grownUpsButton("grownups_door", eng::tr("Grown-ups"), {win.width - 100, win.height - 34}, {180, 50},
+                               {255, 255, 255, 150});
     title.addChild(door, 20);
     auto touches = eng::TouchAllAtOnceListener::create();
     std::weak_ptr<eng::Node> weak = door;
@@ -71,7 +67,9 @@ void GrownUpsCorner::addDoor(eng::Node& title) {
 }
 
 void GrownUpsCorner::openEveryActivity() {
-    for (int n = 1; n <= kPhases; ++n) CommanBridge::SetPhaseProgress(n, 1);
+    // Opened, never set back: the last activity also counts 2 and 3 (done, finale seen).
+    for (int n = 1; n <= kPhases; ++n)
+        if (CommanBridge::GetPhaseProgress(n) < 1) CommanBridge::SetPhaseProgress(n, 1);
 }
 
 void GrownUpsCorner::startTheDayAgain(bool deleteDrawings) {
@@ -139,10 +137,12 @@ bool GrownUpsCorner::init(GrownUpsCornerDef def) {
     addButton(*this, "corner_back", eng::tr("Back to the game"), {mid, 50}, {360, 64}, [this] { close(); });
 
     // The confirmation covers everything while it is up.
-    m_confirm = eng::ColorLayer::create({20, 30, 34, 235}, win.width, win.height);
+    m_confirm = eng::Node::create();
+    m_confirm->setContentSize(win);
     m_confirm->setName("corner_confirm");
-    auto question = grownUpsText(eng::tr("Start the day again? Every activity closes but the first."), 28.f,
-                                 {255, 255, 255});
+    m_confirm->addChild(eng::ColorLayer::create({20, 30, 34, 255}, win.width, win.height));
+    auto question =
+        grownUpsText(eng::tr("Start the day again? Every activity closes but the first."), 28.f, {255, 255, 255});
     question->setPosition(mid, 470);
     m_confirm->addChild(question);
     addButton(

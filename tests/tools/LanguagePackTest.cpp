@@ -11,7 +11,7 @@
 #include <map>
 #include <set>
 
-using namespace packtest;
+using namespace sdtest;
 namespace fs = std::filesystem;
 
 namespace {

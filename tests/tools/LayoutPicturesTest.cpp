@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-using namespace packtest;
+using namespace sdtest;
 
 namespace {
 
@@ -33,6 +33,7 @@ struct Placed {
     std::string file;
     float cx = 0, cy = 0, scale = 1;
     std::vector<Rgb> only;
+    int tolerance = 60;                   // summed over the three channels
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // a plain box when file is empty
 
     static Placed box(float bx0, float by0, float bx1, float by1) {
@@ -62,7 +63,7 @@ struct Placed {
         if (q[3] < 128) return false;
         if (only.empty()) return true;
         for (const Rgb& c : only)
-            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) < 60) return true;
+            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) < tolerance) return true;
         return false;
     }
     std::string what() const {
@@ -94,6 +95,8 @@ protected:
 // each other (a few touching points at an outline are allowed).
 TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
     const Rgb board{0x37, 0x47, 0x4f}, boardFrame{0x5d, 0x40, 0x37}, toolColumn{0xff, 0xf3, 0xe0};
+    const Placed puzzleWall{
+        "View_4_BG.png", 568, 320, 1, {{0x2e, 0x5e, 0x4e}, {0x23, 0x4a, 0x3d}, {0xa1, 0x88, 0x7f}}};
     struct Case {
         const char* what;
         Placed a, b;
@@ -129,6 +132,26 @@ TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
         {"music room: the book stand and the girl's arm",
          {"View_3_book_Stand_2.png", 573, 146},
          Placed::box(597, 232, 660, 280)},
+        // Each thought bubble beside the classroom's clock, board and shelf
+        // (one colour set: the board, its frame and the shelf's wood).
+        {"puzzles: bubble 1 and the board or shelf", {"Charcter_Thinking_Popup.png", 207, 471}, puzzleWall},
+        {"puzzles: bubble 2 and the board or shelf", {"Charcter_Thinking_Popup.png", 477, 471}, puzzleWall},
+        {"puzzles: bubble 3 and the board or shelf", {"Charcter_Thinking_Popup.png", 763, 471}, puzzleWall},
+        {"puzzles: bubble 4 and the board or shelf", {"Charcter_Thinking_Popup.png", 1039, 474}, puzzleWall},
+        {"puzzles: bubble 2 and the clock",
+         {"Charcter_Thinking_Popup.png", 477, 471},
+         {"View_2_Clock_Back.png", 569, 546}},
+        {"puzzles: bubble 3 and the clock",
+         {"Charcter_Thinking_Popup.png", 763, 471},
+         {"View_2_Clock_Back.png", 569, 546}},
+        // The shadow game's banner over the top row (the x shift of the
+        // game is the same for both).
+        {"puzzles: the banner and the backpack's shadow",
+         {"View_4_Game_3_Hint.png", 570, 588},
+         {"View_4_game_3_Shadow_1.png", 338, 510}},
+        {"puzzles: the banner and the alarm clock's shadow",
+         {"View_4_Game_3_Hint.png", 570, 588},
+         {"View_4_game_3_Shadow_2.png", 760, 508}},
     };
     for (const auto& c : cases) {
         ASSERT_GT(c.a.file.empty() ? 1 : picture(c.a.file).w, 0) << c.a.what();
@@ -137,11 +160,35 @@ TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
     }
 }
 
+// The lab's sign: its title's letters and the tiles of the little table
+// under it share no row.
+TEST_F(Layout, TheLabSignsTitleStandsClearOfItsTiles) {
+    const Picture& p = picture("LC_bg.png");
+    ASSERT_GT(p.w, 0);
+    auto near = [](const uint8_t* q, Rgb c) {
+        return std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) < 16;
+    };
+    const Rgb title{0x1e, 0x9e, 0xae}, tiles[] = {{0x4d, 0xd0, 0xe1}, {0x82, 0xde, 0xea}};
+    int titleLow = -1, tilesHigh = 1 << 30;
+    for (int y = 40; y < 160; ++y)
+        for (int x = 478; x < 662; ++x) {
+            const uint8_t* q = p.at(x, y);
+            if (near(q, title)) titleLow = std::max(titleLow, y);
+            for (Rgb t : tiles)
+                if (near(q, t)) tilesHigh = std::min(tilesHigh, y);
+        }
+    ASSERT_GE(titleLow, 0) << "no title on the sign";
+    EXPECT_LT(titleLow, tilesHigh) << "the title's lowest row " << titleLow << ", the tiles' top row "
+                                   << tilesHigh;
+}
+
 // A layer drawn over another keeps inside it (a picture over a part of its
 // background, a topping over the dough).
 TEST_F(Layout, LayersStayOnWhatTheyLieOn) {
     // The column and the pins behind its buttons.
     const std::vector<Rgb> toolColumn{{0xff, 0xf3, 0xe0}, {0xd7, 0xcc, 0xc8}};
+    // The cream inside of a popup board, inside its frame.
+    const std::vector<Rgb> boardInside{{0xff, 0xfd, 0xf6}, {0xf2, 0xf0, 0xe9}};
     // The dough's own picture, centred at its own middle, with the toppings
     // where the popup hangs them on it.
     const Placed dough{"View_5_pizza_popup_Roller_ani_4.png", 185, 105};
@@ -153,6 +200,12 @@ TEST_F(Layout, LayersStayOnWhatTheyLieOn) {
         {{"View_5_pizza_popup_Vegi_Pizza_Main.png", 184, 102}, dough},
         {{"View_3_Dram_Panel_Obj_5.png", 1019, 70}, {"VIew_3_Dram_Popup.png", 568, 320, 1, toolColumn}},
         {{"View_3_Dram_Panel_Obj_1.png", 1019, 550}, {"VIew_3_Dram_Popup.png", 568, 320, 1, toolColumn}},
+        // Left over under the clean floor once the lab is swept.
+        {{"LC_Floor_Dart_2.png", 568, 319}, {"LC_Floor_Back.png", 568, 319}},
+        {{"BV_Popup_Basket.png", 203, 148}, {"BV_Popup_Main.png", 568, 320, 1, boardInside}},
+        {{"View_4_game_4_Texture_4.png", 235, 71}, {"View_4_game_4_Popup.png", 568, 290, 1, boardInside}},
+        {{"View_4_game_4_Texture_1.png", 237, 461}, {"View_4_game_4_Popup.png", 568, 290, 1, boardInside}},
+        {{"View_4_game_4_Texture_8.png", 669, 98}, {"View_4_game_4_Popup.png", 568, 290, 1, boardInside}},
     };
     for (const auto& c : cases) {
         ASSERT_GT(picture(c.top.file).w, 0) << c.top.file;
@@ -187,7 +240,8 @@ TEST_F(Layout, BookCardsAreOneSizeWithRoomBetween) {
 TEST_F(Layout, WholeThingsAreNotCutAtThePictureEdge) {
     for (const char* name : {"View_5_pizza_popup_Roller_ani_1.png", "View_5_pizza_popup_Roller_ani_2.png",
                              "View_5_pizza_popup_Roller_ani_3.png", "View_5_pizza_popup_Roller_ani_4.png",
-                             "View_5_Pizza_popup_Tray.png", "View_5_Tray_main.png"}) {
+                             "View_5_Pizza_popup_Tray.png", "View_5_Tray_main.png", "View_6_Char_Face_1.png",
+                             "View_6_Char_Face_2.png", "View_6_Char_Face_3.png", "View_6_Char_Face_4.png"}) {
         const Picture& p = picture(name);
         ASSERT_GT(p.w, 0) << name;
         int edge = 0;

@@ -171,19 +171,22 @@ KIT_RECIPE(play_button) {
 KIT_RECIPE(thought_bubble) {
     float w = float(c.width()), h = float(c.height());
     Color col = j.color("color", H("#ffffff"));
+    // A compact cloud in the middle of the picture: over a pupil's head it
+    // leaves the classroom clock beside it in view.
     Path cloud;
-    float cx = w * 0.55f, cy = h * 0.42f;
+    const float s = 0.72f, cx = w * 0.5f, cy = h * 0.48f;
     for (int i = 0; i < 8; ++i) {
         float a = i * kPi / 4;
-        cloud.add(Path::circle(cx + std::cos(a) * w * 0.3f, cy + std::sin(a) * h * 0.24f, h * 0.17f));
+        cloud.add(
+            Path::circle(cx + std::cos(a) * w * 0.3f * s, cy + std::sin(a) * h * 0.24f * s, h * 0.17f * s));
     }
-    cloud.add(Path::ellipse(cx, cy, w * 0.32f, h * 0.26f));
+    cloud.add(Path::ellipse(cx, cy, w * 0.32f * s, h * 0.26f * s));
     shape(c, cloud, col, 3, 0.06f);
-    shape(c, Path::circle(w * 0.2f, h * 0.8f, h * 0.07f), col, 2.5f, 0.05f);
-    shape(c, Path::circle(w * 0.09f, h * 0.92f, h * 0.045f), col, 2, 0.05f);
+    shape(c, Path::circle(w * 0.2f, h * 0.82f, h * 0.06f), col, 2.5f, 0.05f);
+    shape(c, Path::circle(w * 0.1f, h * 0.93f, h * 0.04f), col, 2, 0.05f);
     // A little painted question mark says "what shall I make?".
-    draw::label(c, "?", cx - w * 0.12f, cy, h * 0.4f, H("#ff7043"), 3, H("#ffffff"));
-    draw::sparkle(c, cx + w * 0.14f, cy - h * 0.02f, h * 0.16f, H("#ffca28"));
+    draw::label(c, "?", cx - w * 0.1f, cy, h * 0.32f, H("#ff7043"), 3, H("#ffffff"));
+    draw::sparkle(c, cx + w * 0.11f, cy - h * 0.02f, h * 0.13f, H("#ffca28"));
 }
 
 KIT_RECIPE(bar_back) {
@@ -305,12 +308,15 @@ KIT_RECIPE(tray_panel) {
 KIT_RECIPE(banner) {
     float w = float(c.width()), h = float(c.height());
     Color col = j.color("color", H("#ff7043"));
-    flat(c, Path::polygon({{0, 14}, {40, 14}, {40, h - 4}, {0, h - 4}, {14, (h + 10) / 2}}),
+    // A slim ribbon along the top of the picture: what the boards show
+    // under it (their top row starts close below) stays in view.
+    const float rh = std::min(h - 10, 46.f);
+    flat(c, Path::polygon({{0, 10}, {40, 10}, {40, rh + 6}, {0, rh + 6}, {14, (rh + 16) / 2}}),
          col.darker(0.25f), 2);
-    flat(c, Path::polygon({{w, 14}, {w - 40, 14}, {w - 40, h - 4}, {w, h - 4}, {w - 14, (h + 10) / 2}}),
+    flat(c, Path::polygon({{w, 10}, {w - 40, 10}, {w - 40, rh + 6}, {w, rh + 6}, {w - 14, (rh + 16) / 2}}),
          col.darker(0.25f), 2);
-    shape(c, Path::roundRect(24, 2, w - 48, h - 10, 14), col, 3, 0.12f);
-    draw::label(c, j.caption, w / 2, (h - 8) / 2, h * 0.4f, Color::rgb(255, 255, 255), 3,
+    shape(c, Path::roundRect(24, 2, w - 48, rh, 14), col, 3, 0.12f);
+    draw::label(c, j.caption, w / 2, 2 + rh / 2, rh * 0.56f, Color::rgb(255, 255, 255), 3,
                 draw::outlineOf(col), w - 80);
 }
 

@@ -1,5 +1,6 @@
 // assetkit: generates the default asset pack from the manifest.
 //   assetkit --out DIR --manifest FILE [--only NAME,...] [--jobs N] [--contact-sheet FILE]
+#include "tools/assetkit/Icon.hpp"
 #include "tools/assetkit/Kit.hpp"
 #include "tools/assetkit/Languages.hpp"
 #include "tools/assetkit/Text.hpp"
@@ -174,10 +175,12 @@ unsigned jobsFromBuild() {
 }
 
 void usage() {
-    std::fprintf(stderr, "usage: assetkit --out DIR --manifest FILE [--only NAME,PREFIX*,...] [--jobs N]\n"
-                         "                [--lang-dir DIR]   (catalogues; default: the repository's lang/)\n"
-                         "                [--contact-sheet FILE]\n"
-                         "       assetkit --check --manifest FILE   (every recipe exists)\n");
+    std::fprintf(stderr,
+                 "usage: assetkit --out DIR --manifest FILE [--only NAME,PREFIX*,...] [--jobs N]\n"
+                 "                [--lang-dir DIR]   (catalogues; default: the repository's lang/)\n"
+                 "                [--contact-sheet FILE]\n"
+                 "       assetkit --check --manifest FILE   (every recipe exists)\n"
+                 "       assetkit --icons DIR               (the program's icon as a hicolor tree)\n");
 }
 
 } // namespace
@@ -204,6 +207,8 @@ int main(int argc, char** argv) {
             sheet = next();
         else if (a == "--check")
             check = true;
+        else if (a == "--icons")
+            return kit::writeIcons(next());
         else {
             usage();
             return 2;

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 using namespace eng;
-using namespace contenttest;
+using namespace sdtest;
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST_F(LabelTest, RendersTextInItsColour) {
                 EXPECT_LT(p.g, 30) << x << "," << y;
             }
         }
-    EXPECT_TRUE(logs.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(LabelTest, SetStringResizesAndEmptiesCleanly) {
@@ -198,7 +198,7 @@ TEST_F(LabelTest, FindsTheDefaultFontThroughTheSearchPath) {
     d.text = "Hi";
     auto label = Label::create(d);
     EXPECT_GT(label->getContentSize().width, 0.f);
-    EXPECT_TRUE(logs.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(LabelTest, MissingOrBrokenFontLogsOnceAndLeavesAnEmptyLabel) {

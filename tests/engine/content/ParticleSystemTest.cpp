@@ -8,7 +8,7 @@
 #include <functional>
 
 using namespace eng;
-using namespace contenttest;
+using namespace sdtest;
 
 namespace {
 
@@ -136,7 +136,7 @@ TEST_F(ParticleSystemTest, PlistKeysOfEveryKindAreRead) {
     EXPECT_EQ(d.textureFile, "spark.png");
     EXPECT_EQ(d.blend, BlendFunc::ADDITIVE);
     for (const auto& k : keys) EXPECT_FLOAT_EQ(k.field(d), k.value) << k.name;
-    EXPECT_TRUE(logs.empty());
+    EXPECT_TRUE(log.lines().empty());
 
     // Without an emission rate: enough to keep maxParticles alive.
     ASSERT_TRUE(ParticleSystem::parsePlist(
@@ -189,11 +189,11 @@ TEST_F(ParticleSystemTest, MalformedOrMissingFileLogsOneLineAndDrawsNothing) {
     };
     for (const auto& c : cases) {
         if (c.xml) writeText(c.file, c.xml);
-        logs.clear();
+        log.clear();
         auto ps = ParticleSystem::create(c.file);
         EXPECT_TRUE(ps->isEmpty()) << c.file;
         EXPECT_FALSE(ps->isActive()) << c.file;
-        EXPECT_EQ(logs.size(), 1u) << c.file;
+        EXPECT_EQ(log.lines().size(), 1u) << c.file;
         EXPECT_EQ(logsMentioning(c.file), 1u) << c.file;
         scene->addChild(ps);
         ps->resetSystem();
@@ -228,12 +228,12 @@ TEST_F(ParticleSystemTest, PictureComesFromTheFileOrInlineData) {
         if (!c.textureFile.empty()) body += text("textureFileName", c.textureFile);
         if (!c.data.empty()) body += text("textureImageData", c.data);
         writeText("tex.plist", plist(body));
-        logs.clear();
+        log.clear();
         auto ps = ParticleSystem::create("tex.plist");
         EXPECT_FALSE(ps->isEmpty()) << c.name;
         ASSERT_TRUE(ps->def().texture) << c.name;
         EXPECT_EQ(ps->def().texture->width(), c.width) << c.name;
-        EXPECT_EQ(logs.size(), c.logLines) << c.name;
+        EXPECT_EQ(log.lines().size(), c.logLines) << c.name;
     }
 }
 
@@ -378,5 +378,5 @@ TEST_F(ParticleSystemTest, SnowFallsAcrossTheFrame) {
             Color4B p = img.pixel(x, y);
             ASSERT_TRUE(p.r == p.g && p.g == p.b) << x << "," << y;
         }
-    EXPECT_TRUE(logs.empty());
+    EXPECT_TRUE(log.lines().empty());
 }

@@ -6,7 +6,8 @@
 #include <set>
 #include <vector>
 
-namespace eng {
+using namespace eng;
+
 namespace {
 
 TEST(Random, IntsAreInclusiveUniformAndReproducible) {
@@ -83,4 +84,3 @@ TEST(Log, DefaultSinkWritesOneTaggedLineToStderr) {
 }
 
 } // namespace
-} // namespace eng

@@ -17,12 +17,12 @@ TEST(ImageTest, PngRoundTripKeepsAlpha) {
     const Color4B straight[] = {{255, 0, 0, 255}, {10, 200, 30, 128}, {255, 255, 255, 1},
                                 {0, 0, 0, 0},     {90, 60, 30, 200},  {255, 128, 0, 64}};
     Image img =
-        rendertest::picture(6, 3, [&](int x, int y) { return Image::premultiply(straight[(x + y) % 6]); });
+        sdtest::picture(6, 3, [&](int x, int y) { return Image::premultiply(straight[(x + y) % 6]); });
     ASSERT_TRUE(img.savePng(dir / "round.png"));
     const Image back = Image::loadFile(dir / "round.png");
     ASSERT_EQ(back.width(), 6);
     ASSERT_EQ(back.height(), 3);
-    EXPECT_EQ(rendertest::firstDifference(back, img), "");
+    EXPECT_EQ(sdtest::firstDifference(back, img), "");
     EXPECT_EQ(back.pixel(1, 0).a, 128);
     EXPECT_EQ(back.pixel(2, 0), Color4B(1, 1, 1, 1)) << "even the faintest alpha";
     EXPECT_EQ(back.pixel(0, 0), Color4B(255, 0, 0, 255)) << "top row first";

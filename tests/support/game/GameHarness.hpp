@@ -16,6 +16,7 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/host/Host.hpp"
+#include "support/engine/LogCapture.hpp"
 #include "support/engine/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -146,7 +147,7 @@ protected:
     // Advertising calls since the last call.
     std::vector<std::string> takeAdCalls();
     // Log lines seen so far (all kinds).
-    const std::vector<std::string>& logLines() const { return m_log; }
+    std::vector<std::string> logLines() const;
     bool logged(const std::string& part) const;
     template <class T> T setting(const std::string& key) const;
     bool hasSetting(const std::string& key) const;
@@ -167,12 +168,18 @@ private:
     eng::HostOptions m_options;
     TempDir m_dir;
     std::unique_ptr<eng::HeadlessHost> m_host;
+    // SD_REDRAW_CHECK=N: every Nth frame, the partial redraw against a full one.
+    void checkRedrawEveryFrame();
+    int m_redrawEvery = 0;
+    long long m_redrawTick = 0;
+    eng::Image m_reference;
+    long long m_redrawFrames = 0, m_redrawPainted = 0;
+    bool m_redrawFailed = false;
     std::unique_ptr<Game_Application> m_app;
     bool m_servicesUp = false;
     bool m_failOnMissing = true;
-    std::vector<std::string> m_log;
+    std::optional<LogCapture> m_log; // from SetUp to the end of TearDown
     std::vector<std::string> m_spoken;
-    eng::LogSink m_previousSink;
 };
 
 template <> bool GameHarness::setting<bool>(const std::string& key) const;
