@@ -280,6 +280,7 @@ void Label::rebuild() {
     m_texture.reset();
     m_rect = Rect();
     m_inkOrigin = Vec2();
+    m_inkSize = Size();
     const Size box = m_def.boxSize;
     setContentSize(box);
 
@@ -301,6 +302,7 @@ void Label::rebuild() {
         widths.push_back(textWidth(font, l)), widest = std::max(widest, widths.back());
     const int textW = lines.empty() ? 0 : widest + 2 * outline;
     const int textH = lines.empty() ? 0 : int(lines.size()) * lineSkip + 2 * outline;
+    m_inkSize = Size(float(textW), float(textH));
     const float cw = box.width > 0.f ? box.width : float(textW);
     const float ch = box.height > 0.f ? box.height : float(textH);
     setContentSize(Size(cw, ch));

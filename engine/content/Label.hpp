@@ -42,6 +42,9 @@ public:
     void setDimensions(float w, float h);
     void setAlignment(TextHAlign h, TextVAlign v);
     const LabelDef& def() const { return m_def; }
+    // What the text needs, wrapped at the box width: wider or taller than
+    // the box when it does not fit.
+    Size inkSize() const { return m_inkSize; }
     // Where the drawn text (with outline and shadow) lies in content space;
     // empty when nothing is drawn.
     Rect inkBox() const { return m_texture ? Rect(m_inkOrigin, m_rect.size) : Rect(); }
@@ -59,6 +62,7 @@ private:
     std::shared_ptr<Lines> m_lines; // each line's coverage, by text
     int m_rendered = 0;
     Vec2 m_inkOrigin; // bottom-left of the picture in content space
+    Size m_inkSize;
 };
 
 } // namespace eng

@@ -11,6 +11,7 @@
 #include "engine/host/WindowMemory.hpp"
 #include "engine/platform/DesktopPlatform.hpp"
 #include "engine/platform/Files.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #include <SDL.h>
 #include <cmath>

@@ -163,6 +163,10 @@ std::string Files::find(const std::string& name) const {
     }
     for (const auto& dir : m_search) {
         if (dir.empty()) continue;
+        if (!m_variant.empty()) {
+            std::string v = join(join(dir, m_variant), name);
+            if (isFile(v)) return v;
+        }
         std::string p = join(dir, name);
         if (isFile(p)) return p;
     }
