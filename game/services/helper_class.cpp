@@ -138,6 +138,11 @@ eng::Vec2 helper_class::handBeside(const eng::Rect& target) {
     return tip - tipFromCentre;
 }
 
+eng::Rect helper_class::middleHalf(const eng::Rect& box) {
+    const eng::Size half(box.size.width / 2, box.size.height / 2);
+    return {box.origin + eng::Vec2(half.width / 2, half.height / 2), half};
+}
+
 void helper_class::blink_hint_Hand_beside(float delay, const eng::Rect& target) {
     const eng::Vec2 at = handBeside(target);
     blink_hint_Hand(delay, at.x / designRatioX(), at.y / designRatioY());
