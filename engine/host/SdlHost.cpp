@@ -1,6 +1,5 @@
 // The desktop window: real time, mouse and fingers as touches, the software
 // framebuffer stretched over the window.
-#include "engine/render/SceneRender.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/host/Application.hpp"
@@ -8,6 +7,7 @@
 #include "engine/host/WindowMemory.hpp"
 #include "engine/platform/DesktopPlatform.hpp"
 #include "engine/platform/Files.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #include <SDL.h>
 #include <cmath>
@@ -66,6 +66,7 @@ public:
             Uint64 start = SDL_GetPerformanceCounter();
             for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
             if (!m_running) break;
+            if (m_options.raiseRequested && m_options.raiseRequested()) bringForward();
             Director& d = Director::get();
             if (m_background || !d.isAnimating()) {
                 // Nothing moves; wake up for the next event only.
@@ -257,6 +258,11 @@ private:
         m_background = false;
         Director::get().startAnimation();
         m_app.applicationWillEnterForeground();
+    }
+
+    void bringForward() {
+        if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(m_window);
+        SDL_RaiseWindow(m_window);
     }
 
     void toggleFullscreen() {

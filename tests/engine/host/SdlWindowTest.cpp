@@ -146,7 +146,14 @@ TEST_F(SdlWindow, LosingFocusOrMinimisingStopsTheGameAndNothingSkipsAheadOnRetur
                 pushQuit();
             }
         };
+        // A second start may ask the game to come forward while it is away too.
+        int askedWhileAway = 0;
+        options.raiseRequested = [&] {
+            askedWhileAway += app.away ? 1 : 0;
+            return false;
+        };
         ASSERT_EQ(runWindow(app), 0) << c.name;
+        EXPECT_GT(askedWhileAway, 0) << c.name;
         EXPECT_EQ(app.backgrounds, 1) << c.name;
         EXPECT_EQ(app.foregrounds, 1) << c.name;
         EXPECT_EQ(framesAway, 0) << c.name;
