@@ -1,7 +1,8 @@
 #pragma once
-// The layer every scene of the day is built on: how its scene is made, how it
-// places its pictures, the touch listener that hands one touch of each event
-// to the scene, the touch gate, and the key listener.
+// The layer every scene of the day (and the phases' settings panel) is built
+// on: how its scene is made, how it places its pictures, the touch listener
+// that hands one touch of each event to the scene, the touch gate, and the key
+// listener.
 #include "engine/core/Event.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/core/Scene.hpp"

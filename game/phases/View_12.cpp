@@ -429,6 +429,7 @@ void View_12::onTouchesEnded(const eng::Touch& /*touch*/) {
 void View_12::onTouchesCancelled(const eng::Touch& touch) {
     if (drag_item == 3) {
         drag_item = 0; // the arrow stays as it was aimed
+        showAimHint(); // no shot yet: the hand comes back if it was still wanted
         return;
     }
     onTouchesEnded(touch);

@@ -33,6 +33,7 @@ struct Placed {
     std::string file;
     float cx = 0, cy = 0, scale = 1;
     std::vector<Rgb> only;
+    int tolerance = 60;                   // summed over the three channels
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // a plain box when file is empty
 
     static Placed box(float bx0, float by0, float bx1, float by1) {
@@ -62,7 +63,7 @@ struct Placed {
         if (q[3] < 128) return false;
         if (only.empty()) return true;
         for (const Rgb& c : only)
-            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) < 60) return true;
+            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) < tolerance) return true;
         return false;
     }
     std::string what() const {
@@ -159,6 +160,28 @@ TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
     }
 }
 
+// The lab's sign: its title's letters and the tiles of the little table
+// under it share no row.
+TEST_F(Layout, TheLabSignsTitleStandsClearOfItsTiles) {
+    const Picture& p = picture("LC_bg.png");
+    ASSERT_GT(p.w, 0);
+    auto near = [](const uint8_t* q, Rgb c) {
+        return std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) < 16;
+    };
+    const Rgb title{0x1e, 0x9e, 0xae}, tiles[] = {{0x4d, 0xd0, 0xe1}, {0x82, 0xde, 0xea}};
+    int titleLow = -1, tilesHigh = 1 << 30;
+    for (int y = 40; y < 160; ++y)
+        for (int x = 478; x < 662; ++x) {
+            const uint8_t* q = p.at(x, y);
+            if (near(q, title)) titleLow = std::max(titleLow, y);
+            for (Rgb t : tiles)
+                if (near(q, t)) tilesHigh = std::min(tilesHigh, y);
+        }
+    ASSERT_GE(titleLow, 0) << "no title on the sign";
+    EXPECT_LT(titleLow, tilesHigh) << "the title's lowest row " << titleLow << ", the tiles' top row "
+                                   << tilesHigh;
+}
+
 // A layer drawn over another keeps inside it (a picture over a part of its
 // background, a topping over the dough).
 TEST_F(Layout, LayersStayOnWhatTheyLieOn) {
@@ -177,6 +200,8 @@ TEST_F(Layout, LayersStayOnWhatTheyLieOn) {
         {{"View_5_pizza_popup_Vegi_Pizza_Main.png", 184, 102}, dough},
         {{"View_3_Dram_Panel_Obj_5.png", 1019, 70}, {"VIew_3_Dram_Popup.png", 568, 320, 1, toolColumn}},
         {{"View_3_Dram_Panel_Obj_1.png", 1019, 550}, {"VIew_3_Dram_Popup.png", 568, 320, 1, toolColumn}},
+        // Left over under the clean floor once the lab is swept.
+        {{"LC_Floor_Dart_2.png", 568, 319}, {"LC_Floor_Back.png", 568, 319}},
         {{"BV_Popup_Basket.png", 203, 148}, {"BV_Popup_Main.png", 568, 320, 1, boardInside}},
         {{"View_4_game_4_Texture_4.png", 235, 71}, {"View_4_game_4_Popup.png", 568, 290, 1, boardInside}},
         {{"View_4_game_4_Texture_1.png", 237, 461}, {"View_4_game_4_Popup.png", 568, 290, 1, boardInside}},

@@ -120,6 +120,17 @@ void drawGirlTop(Canvas& c, const TopStyle& s) {
     c.restore();
 }
 
+void drawGirlUniform(Canvas& c, const TopStyle& s, Color skirt) {
+    float w = float(c.width());
+    // The skirt's waist sits at the torso bone's foot, 135 below the
+    // region's top; the blouse's collar at the top.
+    Canvas lower{kPantW, kPantH}, upper{kShirtW, kShirtH};
+    drawSkirt(lower, skirt);
+    drawGirlTop(upper, s);
+    c.drawCanvas(lower, (w - kPantW) / 2, 135 - 8, 1);
+    c.drawCanvas(upper, (w - kShirtW) / 2, 0, 1);
+}
+
 void drawDress(Canvas& c, const TopStyle& s) {
     Color m = Color::hex(s.main), a = Color::hex(s.accent);
     float w = float(c.width()), h = float(c.height());

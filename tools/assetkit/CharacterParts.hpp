@@ -52,10 +52,17 @@ constexpr int kPantW = 124, kPantH = 164;
 constexpr int kSleeveW = 44, kSleeveH = 66;
 constexpr int kShoeW = 66, kShoeH = 34;
 constexpr int kGlassW = 116, kGlassH = 44;
+// A girl's school uniform (blouse and skirt in one piece on the torso): it
+// reaches from the collar down to the skirt's hem.
+constexpr int kUniformW = 150, kUniformH = 244;
+constexpr float kUniformY = 21;
 
 // Clothes, each drawn to fill its region.
 void drawBoyShirt(Canvas& c, const TopStyle& s);
 void drawGirlTop(Canvas& c, const TopStyle& s);
+// The girl's base top: the blouse over her skirt, so she wears her skirt
+// wherever the trousers' slot is hidden.
+void drawGirlUniform(Canvas& c, const TopStyle& s, Color skirt);
 void drawDress(Canvas& c, const TopStyle& s);
 void drawPants(Canvas& c, Color col, int style);
 void drawSkirt(Canvas& c, Color col);

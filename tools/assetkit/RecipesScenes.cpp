@@ -264,10 +264,12 @@ KIT_RECIPE(finale_room) {
     }
     draw::window(c, 30, 190, 130, 150);
     draw::window(c, w - 160, 190, 130, 150);
-    poster(c, 200, 220, 110, 80, H("#42a5f5"), "Well done!");
-    poster(c, w - 310, 220, 110, 80, H("#ef5350"), "Hooray!");
-    shape(c, Path::roundRect(w / 2 - 200, 180, 400, 60, 30), H("#ab47bc"), 3);
-    draw::label(c, "Our School Day", w / 2, 210, 32, H("#ffffff"), 3, H("#6a1b9a"));
+    // Title and posters in one row under the paintings, above the heads and
+    // the raised hands of the pupils standing below.
+    poster(c, 196, 146, 108, 58, H("#42a5f5"), "Well done!");
+    poster(c, w - 304, 146, 108, 58, H("#ef5350"), "Hooray!");
+    shape(c, Path::roundRect(w / 2 - 200, 148, 400, 54, 27), H("#ab47bc"), 3);
+    draw::label(c, "Our School Day", w / 2, 175, 32, H("#ffffff"), 3, H("#6a1b9a"));
 }
 
 // ---- phase 1 & 4 classroom ----------------------------------------------------
@@ -519,10 +521,13 @@ KIT_RECIPE(lab) {
             }
         }
     }
-    poster(c, 470, 40, 200, 120, H("#26c6da"), "Science Lab");
+    // The sign: its title on top, the little table of elements under it.
+    const Color sign = H("#26c6da");
+    poster(c, 470, 40, 200, 120, sign, "");
+    draw::label(c, "Science Lab", 570, 70, 28, sign.darker(0.2f), 0, H("#ffffff"), 184);
     for (int i = 0; i < 6; ++i)
         for (int k = 0; k < 3; ++k)
-            c.fill(Path::roundRect(490.f + i * 27, 100.f + k * 18, 22, 14, 3),
+            c.fill(Path::roundRect(490.f + i * 27, 94.f + k * 17, 22, 13, 3),
                    H("#4dd0e1").lighter(0.3f * (i % 2)));
 }
 
@@ -537,9 +542,13 @@ KIT_RECIPE(lab_floor) {
 }
 
 KIT_RECIPE(lab_floor_dirt) {
-    // Muddy smears over the floor where the 38 check points lie.
+    // Muddy smears over the floor where the 38 check points lie, all on the
+    // clean floor's own area (design y 270 down): that picture lies under
+    // this one and hides whatever is left once the floor is swept.
     float w = float(c.width()), h = float(c.height());
     draw::Rng rng(99);
+    c.save();
+    c.clip(Path::rect(0, Y(270) + 1, w, h));
     Color mud = H("#8d6e63");
     for (int i = 0; i < 70; ++i) {
         float x = rng.range(0, w), y = rng.range(Y(260), h - 10);
@@ -551,6 +560,7 @@ KIT_RECIPE(lab_floor_dirt) {
         c.fill(Path::ellipse(x, y, 10, 6), H("#5d4037").alpha(0.7f));
         c.fill(Path::ellipse(x + 14, y - 8, 8, 5), H("#5d4037").alpha(0.7f));
     }
+    c.restore();
 }
 
 // ---- phase 11 and 12 ------------------------------------------------------------

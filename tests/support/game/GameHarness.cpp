@@ -2,10 +2,12 @@
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Label.hpp"
+#include "engine/core/Director.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/render/Image.hpp"
+#include "engine/render/SceneRender.hpp"
 #include "game/common/AdService.hpp"
 #include "game/common/CommanBridge.hpp"
 #include "game/common/Globals.hpp"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -49,6 +52,10 @@ void GameHarness::SetUp() {
 }
 
 void GameHarness::TearDown() {
+    if (m_redrawFrames > 0)
+        RecordProperty("redraw_checked_frames", std::to_string(m_redrawFrames) + " frames, " +
+                                                    std::to_string(m_redrawPainted / m_redrawFrames) +
+                                                    " pixels painted per frame");
     // The application ends the audio while the services still exist.
     m_app.reset();
     m_host.reset();
@@ -65,6 +72,37 @@ void GameHarness::startServices() {
     ASSERT_TRUE(eng::setUpServices(m_options, true));
     m_servicesUp = true;
     m_host = std::make_unique<eng::HeadlessHost>(m_options);
+    if (const char* check = std::getenv("SD_REDRAW_CHECK")) {
+        m_redrawEvery = std::atoi(check);
+        if (m_redrawEvery > 0) checkRedrawEveryFrame();
+    }
+}
+
+void GameHarness::checkRedrawEveryFrame() {
+    m_host->setFrameObserver([this] {
+        if (m_redrawFailed || ++m_redrawTick % m_redrawEvery != 0) return;
+        // The screen repaints only what changed; a full redraw of the same
+        // frame must give the very same pixels.
+        const eng::Image& partial = m_host->screenshot();
+        if (m_reference.width() != partial.width() || m_reference.height() != partial.height())
+            m_reference = eng::Image(partial.width(), partial.height());
+        eng::drawScene(eng::Director::get(), m_reference);
+        ++m_redrawFrames;
+        m_redrawPainted += m_host->screen()->paintedPixels();
+        if (std::memcmp(partial.data(), m_reference.data(), partial.byteSize()) == 0) return;
+        m_redrawFailed = true;
+        size_t at = 0;
+        while (std::memcmp(partial.data() + at, m_reference.data() + at, 4) == 0) at += 4;
+        const int x = int(at / 4) % partial.width(), y = int(at / 4) / partial.width();
+        auto hex = [](const uint8_t* p) {
+            char b[16];
+            std::snprintf(b, sizeof b, "%02x%02x%02x%02x", p[0], p[1], p[2], p[3]);
+            return std::string(b);
+        };
+        ADD_FAILURE() << "frame " << m_redrawFrames << " of " << sceneName()
+                      << ": the partial redraw differs at (" << x << ", " << y
+                      << "): " << hex(partial.data() + at) << " instead of " << hex(m_reference.data() + at);
+    });
 }
 
 void GameHarness::launchGame() {

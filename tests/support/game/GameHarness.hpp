@@ -163,6 +163,13 @@ private:
     eng::HostOptions m_options;
     TempDir m_dir;
     std::unique_ptr<eng::HeadlessHost> m_host;
+    // SD_REDRAW_CHECK=N: every Nth frame, the partial redraw against a full one.
+    void checkRedrawEveryFrame();
+    int m_redrawEvery = 0;
+    long long m_redrawTick = 0;
+    eng::Image m_reference;
+    long long m_redrawFrames = 0, m_redrawPainted = 0;
+    bool m_redrawFailed = false;
     std::unique_ptr<Game_Application> m_app;
     bool m_servicesUp = false;
     bool m_failOnMissing = true;
