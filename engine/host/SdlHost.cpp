@@ -126,6 +126,8 @@ private:
                     x = p->x;
                     y = p->y;
                 }
+                // Opened fullscreen, this is still the window to come back to.
+                m_place = p;
             }
         }
         m_window = SDL_CreateWindow("School Day", x, y, w, h, flags);

@@ -228,6 +228,11 @@ TEST_F(SdlWindow, RemembersSizePlaceAndFullscreenBetweenRuns) {
         };
         ASSERT_EQ(runWindow(app), 0);
         EXPECT_EQ(full, c.expectFullscreen) << "windowed flag " << c.windowedFlag;
+        // A run that stayed fullscreen keeps the window it would go back to.
+        auto m = eng::WindowMemory::load(memory);
+        ASSERT_TRUE(m.place) << "windowed flag " << c.windowedFlag;
+        EXPECT_EQ(m.place->width, 800) << "windowed flag " << c.windowedFlag;
+        EXPECT_EQ(m.place->height, 500) << "windowed flag " << c.windowedFlag;
     }
     // --windowed is for this run: the remembered state is what this run left.
     EXPECT_FALSE(eng::WindowMemory::load(memory).fullscreen);
