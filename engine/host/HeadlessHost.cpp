@@ -4,6 +4,7 @@
 #include "engine/host/FrameStep.hpp"
 #include "engine/host/Host.hpp"
 #include "engine/platform/Platform.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -24,6 +24,12 @@ ExperimentDef experiment() {
     def.pupil = 1;
     def.iconFile = 5;
     def.iconRow = true;
+    def.steps = {nullptr,
+                 "Put the potatoes on the table!",
+                 "Cut the potatoes with the knife!",
+                 "Clip on the first wire!",
+                 "Connect the wires!",
+                 "Add the lamp and watch it light up!"};
     def.explanation =
         "Potato Juice Contains many water soluble chemicals that may cause a chemical reaction with "
         "one or both of our copper wire.So we get some electricity from that.";

@@ -1,4 +1,5 @@
 #include "game/phases/View_11.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
@@ -73,6 +74,7 @@ bool View_11::init() {
     }
 
     hint_layer->blink_hint(0.f, net->getPositionX(), net->getPositionY());
+    instruct("The hoop is broken! Tap it to fix it.");
     addBanner();
     return true;
 }
@@ -96,6 +98,7 @@ void View_11::Create_Box_2d() {
 // --- the repair popup -----------------------------------------------------------
 
 void View_11::Create_Basket_popup() {
+    instruct("Fix the hoop! Glue it and hang up the net.");
     glueIndex = 1;
     dragState = 0;
     setToucheOff(1.5f);
@@ -227,6 +230,7 @@ void View_11::pupilLoop(const char* first, const char* then) {
 }
 
 void View_11::Create_Ball() {
+    instruct("Throw the ball into the basket!");
     pupil->setVisible(true);
     Spine_Helper::Show_Sloat(pupil.get(), "ball");
     pupilLoop("Idle_3", "Idle_EB3");

@@ -1,4 +1,5 @@
 #include "game/phases/View_12.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
@@ -108,6 +109,7 @@ bool View_12::init() {
     keeperIdle();
     bg->runAction(act::delay(kStartLock));
 
+    instruct("Let's fix the pitch! Bring the soil.");
     addBanner();
     return true;
 }
@@ -269,6 +271,7 @@ void View_12::carrySoil() {
     shovel->setPosition(designPoint(kShovelHome));
     parkSprite(blade_marker.get());
     hint_layer->blink_hint(0.f, shovel->getPositionX(), shovel->getPositionY());
+    instruct("Flatten the soil!");
     step = 2;
     drag_item = 0;
 }
@@ -294,6 +297,7 @@ void View_12::flattenSoil() {
         parkSprite(blade_marker.get());
         parkSprite(shovel.get());
         hint_layer->parti_main(bare_patch->getPosition(), 0.f);
+        instruct("Lay the new grass!");
         step = 3; // ends the loop: one hand-over however many heaps the blade touches
         drag_item = 0;
     }
@@ -309,6 +313,7 @@ void View_12::dragTurf(Vec2 p) {
     hint_layer->parti_main(bare_patch->getPosition(), kPlayAreaDelay);
     setToucheOff(kPlayAreaDelay);
     scheduleOnce([this](float) { Create_Play_Area(); }, kPlayAreaDelay, "Create_Play_Area");
+    instruct("Kick the ball into the goal!");
     step = 4;
     drag_item = 0;
 }

@@ -1,5 +1,6 @@
 #include "game/phases/View_2.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -95,6 +96,7 @@ void View_2::startIdleRoutines() {
 // --- the cycle: bubble, panel, drawing ----------------------------------------
 
 void View_2::Create_Thinking_Popup() {
+    instruct("Tap a thought bubble!");
     if (drawingCount < 0 || drawingCount >= int(bubbleOrder.size()) || drawingCount >= kPupils) return;
     const int k = bubbleOrder[size_t(drawingCount)];
     if (k < 1 || k > kPupils) return;
@@ -112,6 +114,7 @@ void View_2::Create_Thinking_Popup() {
 }
 
 void View_2::Create_Panel_popup() {
+    instruct("Pick a picture to colour!");
     panelPopup = eng::Layer::create();
     addChild(panelPopup, 1001, kPanelTag);
     if (settings_panel) settings_panel->disableAll();
@@ -129,6 +132,7 @@ void View_2::Create_Panel_popup() {
 }
 
 void View_2::Create_Draw_Popup() {
+    instruct("Colour the picture, then save it!");
     drawPopup = eng::Layer::create();
     // Pivot in the middle, so that closing shrinks the popup into the centre.
     drawPopup->setAnchorPoint({0.5f, 0.5f});

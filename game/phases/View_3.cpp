@@ -1,5 +1,6 @@
 #include "game/phases/View_3.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
@@ -87,6 +88,7 @@ bool View_3::init() {
 
     scheduleClassIdle(pupils);
 
+    instruct("Tap an instrument to repair it!");
     addBanner();
     return true;
 }
@@ -227,6 +229,7 @@ void View_3::callBookStand() {
 // --- the picture book -----------------------------------------------------------
 
 void View_3::Create_Book_Popup() {
+    instruct("Turn the pages of the picture book!");
     bookPopup = openPopup(kBookTag);
     placeDesign("VIew_3_Book_popup.png", {568, 365}, 0, bookPopup.get());
     placeDesign("VIew_3_Book_Panel.png", {568, 76}, 0, bookPopup.get());

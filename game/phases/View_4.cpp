@@ -1,4 +1,5 @@
 #include "game/phases/View_4.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -98,6 +99,7 @@ void View_4::Rendom_generated() {
 }
 
 void View_4::Create_Thinking_Popup() {
+    instruct("Tap a thought bubble to play a puzzle!");
     // Four bubbles a day; a stray fifth call has nothing to show.
     if (popup_count < 0 || popup_count >= kGames || popup_count >= int(game_order.size())) return;
     const int k = game_order[size_t(popup_count)];

@@ -7,6 +7,7 @@
 #include "game/common/TouchArea.hpp"
 #include "game/phases/View_4.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include <cstdio>
 #include <vector>
@@ -43,6 +44,7 @@ void View_4::Create_game_two() {
 }
 
 void View_4::createSpotGame(int game) {
+    instruct("Find the 5 differences!");
     openGameLayer(game);
     const SpotLayout& layout = spotLayout(game);
 

@@ -7,6 +7,7 @@
 #include "game/common/Reach.hpp"
 #include "game/phases/View_4.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include <cstdio>
 
@@ -32,6 +33,7 @@ const std::array<Vec2, View_4::kMaterials + 1>& View_4::namePositions() {
 }
 
 void View_4::Create_game_four() {
+    instruct("Match each material to its name!");
     openGameLayer(4);
 
     game_board = placeDesign("View_4_game_4_Popup.png", {568, 290}, 0, game_layer.get());

@@ -7,6 +7,7 @@
 #include "game/common/Reach.hpp"
 #include "game/phases/View_4.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include <cstdio>
 
@@ -55,6 +56,7 @@ const std::array<Vec2, View_4::kShadows + 1>& View_4::shadowPositions() {
 }
 
 void View_4::Create_game_three() {
+    instruct("Drag each thing to its shadow!");
     openGameLayer(3);
 
     game_board = place("View_4_game_3_Popup.png", shifted({568, 320}), 0, game_layer.get());

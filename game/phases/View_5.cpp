@@ -1,5 +1,6 @@
 #include "game/phases/View_5.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -62,6 +63,7 @@ bool View_5::init() {
     scheduleOnce([this](float) { Create_char_effets(); }, 1.5f, "Create_char_effets");
     scheduleClassIdle(pupils, false);
     back_wall->runAction(act::delay(kStartLock));
+    instruct("Give each friend what they wish for!");
     addBanner();
     return true;
 }

@@ -8,6 +8,7 @@
 #include "game/common/Globals.hpp"
 #include "game/phases/View_5.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include <cstdio>
 #include <string>
@@ -157,6 +158,7 @@ void View_5::pourJuice() {
 // --- the fruit popup ------------------------------------------------------------
 
 void View_5::Create_Fruit_popup() {
+    instruct("Pick the fruit, then make the juice!");
     if (hasPopup(kFruitTag)) return;
     if (settings_panel) settings_panel->disableAll();
     fruit_drag = 0;

@@ -1,5 +1,6 @@
 #include "game/phases/View_6.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -107,6 +108,7 @@ bool View_6::init() {
 
     scheduleIdle(1, pupil_node, 5.f, 0.5f);
     showHint(1.f, false);
+    instruct("Tap a friend to dress them up!");
     addBanner();
     return true;
 }
@@ -214,6 +216,7 @@ void View_6::doneCheck() {
 // --- pupils and tabs --------------------------------------------------------
 
 void View_6::choosePupil(int i) {
+    instruct("Choose a top, glasses and shoes!");
     face_choice = i;
     top_choice = glass_choice = shoe_choice = 0;
     helper_class::Tap_sound();

@@ -1,4 +1,5 @@
 #include "game/phases/View_7.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/ParticleSystem.hpp"
 #include "engine/content/Sprite.hpp"
@@ -82,6 +83,7 @@ bool View_7::init() {
     move_items[2]->addChild(shower, 49);
 
     hintTool();
+    instruct("Let's wash the bus! Rub on the soap.");
     addBanner();
     return true;
 }
@@ -146,6 +148,7 @@ void View_7::dry(Vec2 finger) {
 }
 
 void View_7::finishTool(int k) {
+    instruct(k == 1 ? "Now rinse it with the shower!" : "Now dry the bus!");
     hint_layer->parti_main(bus->getPosition(), 0.f);
     active_tool = 0;
     panel_items[k]->setOpacity(kWaiting);

@@ -1,5 +1,6 @@
 #include "game/phases/View_8.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/Menu.hpp"
 #include "engine/content/ScrollView.hpp"
@@ -47,6 +48,7 @@ bool View_8::init() {
 
     Create_Bottom_panel();
     Create_play_Area();
+    instruct("Find the hidden things shown at the bottom!");
     addBanner();
     return true;
 }

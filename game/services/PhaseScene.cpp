@@ -1,4 +1,5 @@
 #include "game/services/PhaseScene.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
@@ -52,6 +53,8 @@ bool PhaseScene::initBase(const PhaseBaseDef& def) {
                       .ended = [this](const eng::Touch& t) { onTouchesEnded(t); },
                       .cancelled = [this](const eng::Touch& t) { onTouchesCancelled(t); },
                       .useLastTouch = m_base.useLastTouch});
+    Voice::get().reset(); // nothing said for the scene before carries over
+    Voice::listenForRepeat(*this);
     if (m_base.keyListener) listenForKeys();
     return true;
 }

@@ -23,13 +23,16 @@ TEST(AssetKit, TwoRunsWriteTheSameBytes) {
                      logs / "b.log"),
               0)
         << slurp(logs / "b.log");
-    size_t files = 0;
-    for (const auto& f : std::filesystem::directory_iterator(a.path())) {
-        ++files;
-        std::string name = f.path().filename().string();
+    size_t files = 0, variants = 0;
+    // Language variants sit in one folder per language; they must be as stable.
+    for (const auto& f : std::filesystem::recursive_directory_iterator(a.path())) {
+        if (!f.is_regular_file()) continue;
+        std::string name = std::filesystem::relative(f.path(), a.path()).string();
+        ++(name.find('/') == std::string::npos ? files : variants);
         EXPECT_EQ(slurp(f.path().string()), slurp(b / name)) << name << " differs between runs";
     }
     EXPECT_EQ(files, 12u);
+    EXPECT_GT(variants, 0u) << "the sample's map picture has words, so each language has its own";
 }
 
 // The kit shares the machine with the rest of the build: it takes as many

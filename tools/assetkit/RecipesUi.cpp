@@ -2,6 +2,7 @@
 #include "tools/assetkit/Characters.hpp"
 #include "tools/assetkit/Draw.hpp"
 #include "tools/assetkit/Frame.hpp"
+#include "tools/assetkit/Languages.hpp"
 #include "tools/assetkit/Objects.hpp"
 
 #include <cmath>
@@ -217,19 +218,26 @@ KIT_RECIPE(title_logo) {
     c.stroke(Path::roundRect(30, 40, w - 60, h - 80, 42), 4, Color::rgb(255, 255, 255, 170));
     const char* cols[] = {"#e53935", "#1e88e5", "#43a047", "#8e24aa", "#ff7043",
                           "#00acc1", "#fdd835", "#5e35b1", "#d81b60", "#3949ab"};
-    std::string t = j.caption.empty() ? "School Day" : j.caption;
+    const std::string english = j.caption.empty() ? "School Day" : j.caption;
+    const std::string t = localise(english);
     float size = h * 0.36f;
+    while (size > 12 && textWidth(t, size) > w - 90) size -= 1;
     float total = textWidth(t, size);
+    noteDrawnText(english, t, total <= w - 40);
     float x = w / 2 - total / 2;
     int ci = 0;
-    for (size_t i = 0; i < t.size(); ++i) {
-        std::string ch(1, t[i]);
+    // One letter at a time, each a whole UTF-8 character.
+    for (size_t i = 0, k = 0; i < t.size(); ++k) {
+        size_t n = 1;
+        while (i + n < t.size() && (static_cast<unsigned char>(t[i + n]) & 0xc0) == 0x80) ++n;
+        std::string ch = t.substr(i, n);
         float cw = textWidth(ch, size);
-        if (t[i] != ' ') {
-            float bob = (i % 2) ? -5.f : 5.f;
+        if (ch != " ") {
+            float bob = (k % 2) ? -5.f : 5.f;
             draw::label(c, ch, x + cw / 2, h * 0.48f + bob, size, H(cols[ci++ % 10]), 5, H("#ffffff"));
         }
         x += cw;
+        i += n;
     }
     draw::sparkle(c, 60, 40, 22, H("#ffffff"));
     draw::sparkle(c, w - 62, h - 46, 18, H("#ffffff"));

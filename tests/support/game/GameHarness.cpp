@@ -4,6 +4,7 @@
 #include "engine/content/Label.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/platform/Files.hpp"
+#include "engine/platform/Language.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/render/Image.hpp"
@@ -13,6 +14,8 @@
 #include "game/common/Globals.hpp"
 #include "game/common/Navigate.hpp"
 #include "game/common/TouchArea.hpp"
+#include "game/services/GameLanguage.hpp"
+#include "game/services/Instructions.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/PhaseScene.hpp"
 #include "game/services/SkeletonCache.hpp"
@@ -30,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 extern char** environ;
 
@@ -40,6 +44,8 @@ GameHarness::~GameHarness() = default;
 
 void GameHarness::SetUp() {
     resetGlobals();
+    eng::Language::get().reset(); // every test starts in English, with nothing said
+    Voice::get().reset();
     for (int k = 0; k < 10; ++k) Check_Top[k] = Check_Shoes[k] = Check_Glass[k] = 0;
     AdService::install(nullptr);
     m_options = eng::HostOptions{};
@@ -63,6 +69,8 @@ void GameHarness::TearDown() {
     m_servicesUp = false;
     AdService::install(nullptr);
     resetGlobals();
+    eng::Language::get().reset();
+    Voice::get().reset();
     m_log.reset(); // after the teardown, whose lines are the test's too
 }
 
@@ -373,7 +381,19 @@ eng::Vec2 GameHarness::fingertip(const eng::Node* hand) {
 // --- what the game did -------------------------------------------------------------
 
 std::vector<std::string> GameHarness::takeSounds() {
-    return eng::AudioEngine::get().takePlayed();
+    // Spoken instructions come on their own clock; they are kept for takeSpoken.
+    std::vector<std::string> effects;
+    for (auto& s : eng::AudioEngine::get().takePlayed())
+        (s.rfind("say_", 0) == 0 ? m_spoken : effects).push_back(std::move(s));
+    return effects;
+}
+std::vector<std::string> GameHarness::takeSpoken() {
+    takeSounds();
+    return std::exchange(m_spoken, {});
+}
+void GameHarness::useLanguage(const std::string& code) {
+    startServices();
+    switchGameLanguage(code);
 }
 std::vector<std::string> GameHarness::takeCalls() {
     return eng::Platform::get().takeCalls();
@@ -440,7 +460,8 @@ std::string GameHarness::dataDir() const {
 
 // --- the program itself ---------------------------------------------------------------
 
-AutomationSession::AutomationSession(const std::string& dataDir, unsigned seed) {
+AutomationSession::AutomationSession(const std::string& dataDir, unsigned seed,
+                                     const std::vector<std::string>& extraArgs) {
     // A program that died must fail the test, not kill it through the pipe.
     std::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
@@ -459,6 +480,7 @@ AutomationSession::AutomationSession(const std::string& dataDir, unsigned seed) 
     const std::string exe = SD_SCHOOLDAY_EXE, seedText = std::to_string(seed);
     std::vector<std::string> args = {exe,     "--headless", "--automation", "--data-dir",
                                      dataDir, "--seed",     seedText};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

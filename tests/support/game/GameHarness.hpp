@@ -136,7 +136,12 @@ protected:
 
     // --- what the game did -----------------------------------------------------
     // Sound names started since the last call ("tap button.mp3", ...).
+    // Spoken instructions ("say_<hash>.mp3") are left out; takeSpoken has them.
     std::vector<std::string> takeSounds();
+    // Instruction files spoken since the last call.
+    std::vector<std::string> takeSpoken();
+    // Plays in this language from now on (the services are started first).
+    void useLanguage(const std::string& code);
     // Platform calls since the last call ("sharePhoto /path", ...).
     std::vector<std::string> takeCalls();
     // Advertising calls since the last call.
@@ -174,6 +179,7 @@ private:
     bool m_servicesUp = false;
     bool m_failOnMissing = true;
     std::optional<LogCapture> m_log; // from SetUp to the end of TearDown
+    std::vector<std::string> m_spoken;
 };
 
 template <> bool GameHarness::setting<bool>(const std::string& key) const;
@@ -185,11 +191,12 @@ template <> std::string GameHarness::setting<std::string>(const std::string& key
 ::testing::AssertionResult isInside(const eng::Rect& inner, const eng::Rect& outer);
 
 // The built program (SD_SCHOOLDAY_EXE) run with --headless --automation
-// --data-dir <dataDir> --seed <seed>, talked to one command at a time.
+// --data-dir <dataDir> --seed <seed> (and extraArgs), talked to one command at a time.
 // Its log (stderr) goes to <dataDir>/automation.log.
 class AutomationSession {
 public:
-    AutomationSession(const std::string& dataDir, unsigned seed = 1);
+    AutomationSession(const std::string& dataDir, unsigned seed = 1,
+                      const std::vector<std::string>& extraArgs = {});
     ~AutomationSession(); // sends quit and waits; a non-zero exit fails the test
     AutomationSession(const AutomationSession&) = delete;
     AutomationSession& operator=(const AutomationSession&) = delete;
