@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
                     eng::logError("cannot open script \"" + script + "\"");
                     rc = 2;
                 } else
-                    rc = eng::Automation(host).run(in, std::cout, true);
+                    rc = eng::Automation(host, true).run(in, std::cout, true);
             } else if (automation) {
                 rc = eng::Automation(host).run(std::cin, std::cout, false);
             } else {

@@ -135,7 +135,11 @@ private:
             d.setFrameSize(big ? eng::Size(1920, 1080) : eng::Size(1136, 640));
             const std::string suffix = big ? ".1080.ms" : ".ms";
             // The frame that builds the scene, then its fade.
-            double openMax = frame(big, open);
+            double building = 0;
+            double openMax = frame(big, [&] { building = bench::onceMs(open); });
+            if (!big && std::getenv("SD_BENCH_VERBOSE"))
+                std::fprintf(stderr, "scene.%s: opening frame %.2f ms, of which building the scene %.2f ms\n",
+                             name.c_str(), openMax, building);
             int frames = 1;
             for (; frames < 60 || d.isInTransition(); ++frames) openMax = std::max(openMax, frame(big));
             if (!big) m_openMax = std::max(m_openMax, openMax);

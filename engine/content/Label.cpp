@@ -150,6 +150,22 @@ struct Coverage {
     std::vector<uint8_t> a;
 };
 
+} // namespace
+
+struct Label::Lines {
+    struct Entry {
+        TTF_Font* font;
+        int outline;
+        std::string text;
+        Coverage coverage;
+        bool ok;
+        bool taken;
+    };
+    std::vector<Entry> entries;
+};
+
+namespace {
+
 bool renderCoverage(TTF_Font* font, const std::string& text, int outline, Coverage& out) {
     if (text.empty()) return false;
     TTF_SetFontOutline(font, outline);
@@ -299,6 +315,28 @@ void Label::rebuild() {
     else if (m_def.vAlign == TextVAlign::Bottom)
         top = int(std::floor(ch - textH));
 
+    // Lines rendered last time, reused when the text, font and outline match.
+    auto previous = std::move(m_lines);
+    m_lines = std::make_shared<Lines>();
+    m_rendered = 0;
+    auto render = [&](const std::string& line, int width, Coverage& out) {
+        if (previous)
+            for (auto& kept : previous->entries)
+                if (kept.font == font && kept.outline == width && kept.text == line && !kept.taken) {
+                    kept.taken = true;
+                    out = kept.coverage;
+                    const bool ok = kept.ok;
+                    m_lines->entries.push_back(std::move(kept));
+                    return ok;
+                }
+        ++m_rendered;
+        Lines::Entry e{font, width, line, {}, false, false};
+        e.ok = renderCoverage(font, line, width, e.coverage);
+        out = e.coverage;
+        m_lines->entries.push_back(std::move(e));
+        return m_lines->entries.back().ok;
+    };
+
     std::vector<Coverage> fills, outlines;
     for (size_t i = 0; i < lines.size(); ++i) {
         int x = outline;
@@ -308,13 +346,13 @@ void Label::rebuild() {
             x = int(std::floor(cw - outline - widths[i]));
         const int y = top + outline + int(i) * lineSkip;
         Coverage fill;
-        if (!renderCoverage(font, lines[i], 0, fill)) continue;
+        if (!render(lines[i], 0, fill)) continue;
         fill.x = x;
         fill.y = y;
         fills.push_back(std::move(fill));
         if (outline > 0) {
             Coverage o;
-            if (renderCoverage(font, lines[i], outline, o)) {
+            if (render(lines[i], outline, o)) {
                 o.x = x - outline;
                 o.y = y - outline;
                 outlines.push_back(std::move(o));

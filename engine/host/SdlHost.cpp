@@ -233,6 +233,7 @@ private:
                 return false;
             }
         }
+        m_uploaded = true;
         return true;
     }
 
@@ -323,8 +324,9 @@ private:
                 enterForeground();
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
-                // The texture still holds the last frame: show it again, draw nothing.
-                present();
+                // The texture still holds the last frame: show it again, draw
+                // nothing (before the first upload it holds nothing worth showing).
+                if (m_uploaded) present();
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 m_running = false;
@@ -397,6 +399,7 @@ private:
     std::unique_ptr<Screen> m_screen;
     std::FILE* m_frameLog = nullptr;
     bool m_presented = false;
+    bool m_uploaded = false;
     bool m_running = true;
     bool m_background = false;
     bool m_mouseDown = false;

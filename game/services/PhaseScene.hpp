@@ -1,8 +1,9 @@
 #pragma once
 // What every phase scene (View_1 .. View_12, the experiments, the finale)
-// shares: how it is created, what it builds before its own content, the touch
-// gate, the back key, the idle routines of its characters and how a finished
-// phase hands over to its settings panel.
+// shares on top of the scene layer (GameLayer: creation, placing pictures, the
+// touch gate, the listeners): what it builds before its own content, the back
+// key, the idle routines of its characters and how a finished phase hands over
+// to its settings panel.
 //
 // A phase derives from PhaseScene and reads like this:
 //

@@ -95,6 +95,7 @@ protected:
 // each other (a few touching points at an outline are allowed).
 TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
     const Rgb board{0x37, 0x47, 0x4f}, boardFrame{0x5d, 0x40, 0x37}, toolColumn{0xff, 0xf3, 0xe0};
+    const Placed classroomDesks{"View_1_BG.png", 568, 320, 1, {{0xb0, 0xbe, 0xc5}, {0x78, 0x90, 0x9c}}, 30};
     const Placed puzzleWall{
         "View_4_BG.png", 568, 320, 1, {{0x2e, 0x5e, 0x4e}, {0x23, 0x4a, 0x3d}, {0xa1, 0x88, 0x7f}}};
     struct Case {
@@ -149,6 +150,31 @@ TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
         {"puzzles: the banner and the backpack's shadow",
          {"View_4_Game_3_Hint.png", 570, 588},
          {"View_4_game_3_Shadow_1.png", 338, 510}},
+        // The classroom's pupil desks (on the background) and what the
+        // tidying leaves on and about them.
+        {"classroom: the desks and toy 2 on the floor",
+         classroomDesks,
+         {"View_1_Cup_Board_Obj_2.png", 409, 322}},
+        {"classroom: the desks and toy 3 on the floor",
+         classroomDesks,
+         {"View_1_Cup_Board_Obj_3.png", 168, 323}},
+        {"classroom: the desks and toy 4 on the floor",
+         classroomDesks,
+         {"View_1_Cup_Board_Obj_4.png", 279, 304}},
+        {"classroom: the desks and toy 5 on the floor",
+         classroomDesks,
+         {"View_1_Cup_Board_Obj_5.png", 1030, 316}},
+        {"classroom: the desks and litter 1", classroomDesks, {"View_1_Dust_obj_1.png", 371, 87}},
+        {"classroom: the desks and litter 2", classroomDesks, {"View_1_Dust_obj_2.png", 151, 86}},
+        {"classroom: the desks and litter 3", classroomDesks, {"View_1_Dust_obj_3.png", 755, 94}},
+        {"classroom: the desks and the teacher's table",
+         classroomDesks,
+         {"View_1_Main_tabel_0.png", 568, 235}},
+        {"classroom: the desks and the bin", classroomDesks, {"View_1_Dust_been_Back.png", 1049, 151}},
+        // The bus wash's title on its background and the column of tools.
+        {"bus wash: the title and the tool column",
+         Placed::box(60, 80, 190, 520),
+         {"View_7_Bg.png", 568, 320, 1, {{0x15, 0x65, 0xc0}}}},
         {"puzzles: the banner and the alarm clock's shadow",
          {"View_4_Game_3_Hint.png", 570, 588},
          {"View_4_game_3_Shadow_2.png", 760, 508}},
@@ -180,6 +206,49 @@ TEST_F(Layout, TheLabSignsTitleStandsClearOfItsTiles) {
     ASSERT_GE(titleLow, 0) << "no title on the sign";
     EXPECT_LT(titleLow, tilesHigh) << "the title's lowest row " << titleLow << ", the tiles' top row "
                                    << tilesHigh;
+}
+
+// The pupils who come into the tidied classroom stand at desks of their own.
+TEST_F(Layout, EachPupilOfTheClassroomHasADesk) {
+    const Placed desks{"View_1_BG.png", 568, 320, 1, {{0xb0, 0xbe, 0xc5}, {0x78, 0x90, 0x9c}}, 30};
+    for (float seat : {166.f, 382.f, 758.f, 971.f}) {
+        int wood = 0;
+        for (float y = 150; y < 270; y += 2)
+            for (float x = seat - 60; x < seat + 60; x += 2) wood += desks.solid(x, y);
+        EXPECT_GE(wood, 400) << "no desk at the seat at x " << seat;
+    }
+}
+
+// The search room hides each object among clutter of its own colours (the
+// mean of its solid, not dark pixels) near it, and draws nothing where the
+// object itself lies.
+TEST_F(Layout, EachHiddenObjectHasLookalikeColoursAroundIt) {
+    const float at[10][2] = {{514, 394}, {411, 385}, {656, 502}, {401, 531}, {636, 307},
+                             {741, 389}, {303, 280}, {821, 311}, {534, 291}, {382, 320}};
+    const Picture& room = picture("View_8_Bg_5.png");
+    ASSERT_GT(room.w, 0);
+    for (int k = 1; k <= 10; ++k) {
+        const Picture& item = picture(fill("View_8_5_Main_Obj_%d.png", {k}));
+        ASSERT_GT(item.w, 0);
+        double r = 0, g = 0, b = 0, n = 0;
+        for (int y = 0; y < item.h; ++y)
+            for (int x = 0; x < item.w; ++x) {
+                const uint8_t* q = item.at(x, y);
+                if (q[3] > 230 && q[0] + q[1] + q[2] > 230) r += q[0], g += q[1], b += q[2], ++n;
+            }
+        ASSERT_GT(n, 0) << k;
+        const Rgb main{int(r / n), int(g / n), int(b / n)};
+        // In design space: a ring 90 points wide around the object's box.
+        Placed near{"View_8_Bg_5.png", 568, 320, 1, {main}, 70};
+        const float cx = at[k - 1][0], cy = at[k - 1][1];
+        int alike = 0;
+        for (float y = cy - 29 - 90; y < cy + 29 + 90; y += 2)
+            for (float x = cx - 38 - 90; x < cx + 38 + 90; x += 2) {
+                bool inBox = std::fabs(x - cx) < 38 + 8 && std::fabs(y - cy) < 29 + 8;
+                if (!inBox && near.solid(x, y)) ++alike;
+            }
+        EXPECT_GE(alike, 150) << "object " << k << " stands alone on its background";
+    }
 }
 
 // A layer drawn over another keeps inside it (a picture over a part of its

@@ -203,6 +203,34 @@ TEST_F(ParticleSystemTest, MalformedOrMissingFileLogsOneLineAndDrawsNothing) {
     }
 }
 
+// Numbers a double holds but a float or an int does not: refused as
+// malformed where no float can hold them, kept within the game's bounds
+// where they fit a float but not what they are converted to.
+TEST_F(ParticleSystemTest, NumbersBeyondFloatOrIntRangeAreNeverConvertedBlindly) {
+    struct Case {
+        const char* key;
+        const char* value;
+        bool parses;
+    } cases[] = {
+        {"maxParticles", "1e39", false},        {"speed", "-3.5e38", false},
+        {"startParticleSize", "1e300", false},  {"maxParticles", "1e30", true},
+        {"emitterType", "1e30", true},          {"blendFuncSource", "3e9", true},
+        {"blendFuncDestination", "-3e9", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        ParticleDef d;
+        log.clear();
+        const std::string body = "<key>" + std::string(c.key) + "</key><real>" + c.value + "</real>\n";
+        EXPECT_EQ(ParticleSystem::parsePlist(plist(body), "range.plist", d), c.parses);
+        EXPECT_LE(log.lines().size(), 1u);
+        if (!c.parses) continue;
+        EXPECT_LE(d.maxParticles, 20000);
+        EXPECT_GE(d.maxParticles, 0);
+        EXPECT_EQ(d.blend, BlendFunc::PREMULTIPLIED); // an unknown factor draws normally
+    }
+}
+
 TEST_F(ParticleSystemTest, PictureComesFromTheFileOrInlineData) {
     const std::string png = pngBytes(5, 7);
     writePng("spark.png", 3, 3, Color4B::WHITE);

@@ -83,4 +83,14 @@ TEST(Log, DefaultSinkWritesOneTaggedLineToStderr) {
     EXPECT_EQ(out, "[schoolday] warning: settings file unreadable; moved aside\n");
 }
 
+// A folder name with a newline in it (from the command line) must not start
+// a second, forged log line.
+TEST(Log, ControlCharactersInALineAreEscapedSoAnEventStaysOneLine) {
+    testing::internal::CaptureStderr();
+    logError("cannot create the data folder \"/tmp/a\n[schoolday] info: all fine\r\x1b[2J\"");
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "[schoolday] error: cannot create the data folder \"/tmp/a\\n[schoolday] info: all "
+                   "fine\\r\\x1b[2J\"\n");
+}
+
 } // namespace
