@@ -145,6 +145,13 @@ TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
         {"puzzles: bubble 3 and the clock",
          {"Charcter_Thinking_Popup.png", 763, 471},
          {"View_2_Clock_Back.png", 569, 546}},
+        // The art lesson hangs the same bubbles in the same classroom.
+        {"art lesson: bubble 2 and the clock",
+         {"Charcter_Thinking_Popup.png", 477, 471},
+         {"View_2_Clock_Back.png", 569, 546}},
+        {"art lesson: bubble 3 and the clock",
+         {"Charcter_Thinking_Popup.png", 781, 508},
+         {"View_2_Clock_Back.png", 569, 546}},
         // The shadow game's banner over the top row (the x shift of the
         // game is the same for both).
         {"puzzles: the banner and the backpack's shadow",
