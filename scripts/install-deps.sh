@@ -10,13 +10,9 @@ PACKAGES=(
   fonts-comfortaa espeak-ng
   xvfb xauth xdotool libx11-dev
   clang  # the asset kit's ThreadSanitizer run (scripts/ci-kit-tsan.sh)
-<<<<<<< HEAD
-  # libFuzzer and clang's sanitizer runtimes, for scripts/ci-fuzz.sh
-  libclang-rt-14-dev
-=======
+  libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes, for scripts/ci-fuzz.sh
   desktop-file-utils appstream dpkg-dev  # desktop files and the .deb (scripts/ci-package.sh)
   fonts-dejavu-core  # DejaVuSans.ttf, the font the label tests draw with (tests/engine/content)
->>>>>>> main
 )
 
 missing=()

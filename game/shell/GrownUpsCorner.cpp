@@ -48,8 +48,8 @@ void GrownUpsCorner::openBehindGate(GrownUpsCornerDef def) {
 
 void GrownUpsCorner::addDoor(eng::Node& title) {
     const eng::Size win = eng::Director::get().getWinSize();
-    auto door = grownUpsButton("grownups_door", eng::tr("Grown-ups"), {win.width - 100, win.height - 34}, {180, 50},
-                               {255, 255, 255, 150});
+    auto door = grownUpsButton("grownups_door", eng::tr("Grown-ups"), {win.width - 100, win.height - 34},
+                               {180, 50}, {255, 255, 255, 150});
     title.addChild(door, 20);
     auto touches = eng::TouchAllAtOnceListener::create();
     std::weak_ptr<eng::Node> weak = door;
@@ -141,8 +141,8 @@ bool GrownUpsCorner::init(GrownUpsCornerDef def) {
     m_confirm->setContentSize(win);
     m_confirm->setName("corner_confirm");
     m_confirm->addChild(eng::ColorLayer::create({20, 30, 34, 255}, win.width, win.height));
-    auto question =
-        grownUpsText(eng::tr("Start the day again? Every activity closes but the first."), 28.f, {255, 255, 255});
+    auto question = grownUpsText(eng::tr("Start the day again? Every activity closes but the first."), 28.f,
+                                 {255, 255, 255});
     question->setPosition(mid, 470);
     m_confirm->addChild(question);
     addButton(
@@ -201,8 +201,7 @@ void GrownUpsCorner::tapAt(eng::Vec2 p) {
         // Confirmation buttons sit in the full-screen cover at the origin.
         if (!b.node->getBoundingBox().containsPoint(p)) continue;
         eng::AudioEngine::get().playEffect("tap button.mp3");
-        auto onTap = b.onTap; // the list may not change, but the tap may close the corner
-        onTap();
+        b.onTap();
         return;
     }
 }

@@ -107,10 +107,17 @@ TEST(PoCatalog, ABrokenEntryIsLeftOutAndTheRestIsKept) {
 }
 
 TEST(Utf8, TypingNeverShowsHalfALetter) {
-    const std::string word = "é✓\xF0\x9F\x8D\x95" "a"; // 2-, 3- and 4-byte letters, then ASCII
+    const std::string word = "é✓\xF0\x9F\x8D\x95"
+                             "a"; // 2-, 3- and 4-byte letters, then ASCII
     EXPECT_EQ(eng::utf8Length(word), 4u);
-    const char* prefixes[] = {
-        "", "é", "é✓", "é✓\xF0\x9F\x8D\x95", "é✓\xF0\x9F\x8D\x95" "a", "é✓\xF0\x9F\x8D\x95" "a"};
+    const char* prefixes[] = {"",
+                              "é",
+                              "é✓",
+                              "é✓\xF0\x9F\x8D\x95",
+                              "é✓\xF0\x9F\x8D\x95"
+                              "a",
+                              "é✓\xF0\x9F\x8D\x95"
+                              "a"};
     for (size_t n = 0; n < 6; ++n) {
         EXPECT_EQ(eng::utf8Prefix(word, n), prefixes[n]) << n;
         EXPECT_TRUE(eng::isValidUtf8(eng::utf8Prefix(word, n))) << n;
