@@ -48,7 +48,9 @@ public:
     // picture drawn with a margin, whose box corner lies off the drawing.
     static eng::Rect middleHalf(const eng::Rect& box);
     // Where that hand goes, in layer space.
-    eng::Vec2 handBeside(const eng::Rect& target);
+    // Mirrored, it hangs to the left from the lower-left corner (chosen
+    // where the right would leave the screen).
+    eng::Vec2 handBeside(const eng::Rect& target, bool mirrored = false);
     void blink_hint(float delay, float x, float y);
     void blink_hint_2(float delay, float x, float y);
 
