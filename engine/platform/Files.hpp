@@ -1,6 +1,7 @@
 #pragma once
 // Finding files by name through the asset search path, and the writable
 // directory for settings and photos.
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -28,6 +29,14 @@ public:
     const std::string& writablePath();
     void setWritablePath(const std::string& dir);
 
+    // Told after each file the game stores for good (settings, drawings), so a
+    // host that keeps the writable folder elsewhere (the browser's database)
+    // can copy it there at once.
+    void setStoredHook(std::function<void()> hook) { m_storedHook = std::move(hook); }
+    void noteStored() const {
+        if (m_storedHook) m_storedHook();
+    }
+
     static bool isFile(const std::string& path);
     // Whole file into `out`; false (errno set, nothing logged) when unreadable,
     // so callers can say what the file was for.
@@ -46,6 +55,7 @@ private:
     void record(const std::string& name, bool found) const;
 
     std::vector<std::string> m_search;
+    std::function<void()> m_storedHook;
     std::string m_writable;
     bool m_writableReady = false;
     bool m_record = false;

@@ -171,6 +171,7 @@ bool Image::savePng(const std::string& path) const {
         std::remove(tmp.c_str());
         return false;
     }
+    Files::get().noteStored();
     return true;
 }
 

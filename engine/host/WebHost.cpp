@@ -1,0 +1,333 @@
+// The browser page: one frame per animation frame of the page, fingers and the
+// mouse as touches, the framebuffer put on a 2D canvas that the page sizes.
+// With automation on, the game runs on the headless host's virtual clock and
+// the page's function drives it with the same commands as the command line.
+#ifdef __EMSCRIPTEN__
+
+#include "engine/core/Director.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/host/Application.hpp"
+#include "engine/host/Automation.hpp"
+#include "engine/host/Host.hpp"
+#include "engine/platform/Files.hpp"
+#include "engine/platform/Platform.hpp"
+#include "engine/render/SceneRender.hpp"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace eng {
+
+namespace {
+
+// Same cap as the window host: past it the page's compositor scales up.
+constexpr double kMaxFramebufferPixels = 1920.0 * 1080.0;
+constexpr float kMaxDt = 0.1f;
+constexpr const char* kCanvas = "#game";
+
+// clang-format off
+EM_JS(void, sd_web_blit, (const unsigned char* px, int w, int h), {
+    const canvas = document.getElementById('game');
+    if (!canvas) return;
+    if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
+    const ctx = Module.sdContext || (Module.sdContext = canvas.getContext('2d', {alpha: false}));
+    ctx.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, px, w * h * 4), w, h), 0, 0);
+});
+
+EM_JS(void, sd_web_ready, (int automation), {
+    if (Module.sdReady) Module.sdReady(!!automation);
+});
+
+EM_JS(void, sd_web_stored, (), {
+    if (Module.sdStorage) Module.sdStorage.sync();
+});
+// clang-format on
+
+class WebHost;
+WebHost* g_host = nullptr;
+
+class WebHost {
+public:
+    WebHost(Application& app, const HostOptions& options, bool automation)
+        : m_app(app), m_options(options), m_automation(automation) {}
+
+    bool start() {
+        Files::get().setStoredHook([] { sd_web_stored(); });
+        if (m_automation) {
+            m_headless = std::make_unique<HeadlessHost>(m_options);
+            if (!m_headless->launch(m_app)) return false;
+            m_commands = std::make_unique<Automation>(*m_headless);
+        } else {
+            resized();
+            if (!m_app.applicationDidFinishLaunching()) {
+                logError("the game did not launch");
+                return false;
+            }
+            listen();
+        }
+        m_last = emscripten_get_now();
+        emscripten_set_main_loop_arg(&WebHost::tick, this, 0, 0);
+        sd_web_ready(m_automation ? 1 : 0);
+        return true;
+    }
+
+    std::string automation(const std::string& line) {
+        if (!m_commands) return R"({"ok":false,"error":"automation is off"})";
+        std::string answer = m_commands->execute(line);
+        m_showDirty = true;
+        return answer;
+    }
+
+    void setVisible(bool visible) {
+        if (m_automation) return;
+        if (visible)
+            enterForeground();
+        else
+            enterBackground();
+    }
+
+private:
+    static void tick(void* self) { static_cast<WebHost*>(self)->frame(); }
+
+    void frame() {
+        if (m_automation) {
+            // Commands move the clock; the page only shows where they left it.
+            if (m_showDirty) {
+                const Image& shot = m_headless->screenshot();
+                sd_web_blit(shot.data(), shot.width(), shot.height());
+                m_showDirty = false;
+            }
+            return;
+        }
+        double now = emscripten_get_now();
+        float dt = std::min(float((now - m_last) / 1000.0), kMaxDt);
+        m_last = now;
+        resized();
+        Director& d = Director::get();
+        Platform::get().runPending();
+        if (m_background) return;
+        if (!d.isAnimating()) {
+            // Still: show the last frame again only if the canvas was resized.
+            if (!m_drawn) present();
+            return;
+        }
+        d.mainLoop(dt);
+        present();
+    }
+
+    void present() {
+        drawScene(Director::get(), m_frame);
+        sd_web_blit(m_frame.data(), m_frame.width(), m_frame.height());
+        m_drawn = true;
+    }
+
+    // The page lays the canvas out at the design aspect ratio; we match its
+    // backing store to the device pixels it covers.
+    void resized() {
+        double cssW = 0, cssH = 0;
+        emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+        double ratio = emscripten_get_device_pixel_ratio();
+        if (!(cssW >= 1 && cssH >= 1)) cssW = m_options.windowSize.width, cssH = m_options.windowSize.height;
+        if (!(ratio > 0)) ratio = 1;
+        if (cssW == m_cssW && cssH == m_cssH && ratio == m_ratio && !m_frame.empty()) return;
+        m_cssW = cssW;
+        m_cssH = cssH;
+        m_ratio = ratio;
+        Director::get().setFrameSize(Size(float(cssW), float(cssH)));
+        double w = cssW * ratio, h = cssH * ratio;
+        double scale = std::min(1.0, std::sqrt(kMaxFramebufferPixels / (w * h)));
+        int fw = std::max(1, int(w * scale)), fh = std::max(1, int(h * scale));
+        if (fw != m_frame.width() || fh != m_frame.height()) m_frame = Image(fw, fh, Color4B::BLACK);
+        m_drawn = false;
+    }
+
+    void listen() {
+        emscripten_set_touchstart_callback(kCanvas, this, true, &WebHost::onTouch);
+        emscripten_set_touchmove_callback(kCanvas, this, true, &WebHost::onTouch);
+        emscripten_set_touchend_callback(kCanvas, this, true, &WebHost::onTouch);
+        emscripten_set_touchcancel_callback(kCanvas, this, true, &WebHost::onTouch);
+        emscripten_set_mousedown_callback(kCanvas, this, true, &WebHost::onMouse);
+        // Moves and the release are heard on the whole page, so a drag that
+        // leaves the canvas still ends.
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &WebHost::onMouse);
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &WebHost::onMouse);
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebHost::onKey);
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebHost::onKey);
+    }
+
+    Vec2 design(double x, double y) const { return Director::get().convertToGL(Vec2(float(x), float(y))); }
+
+    void touch(TouchPhase phase, int id, double x, double y) {
+        if (m_background) return;
+        Director::get().queueTouch(phase, id, design(x, y));
+    }
+
+    // Fingers get ids 1, 2, ...; 0 is the mouse, as in the window host.
+    int fingerId(long identifier, bool create) {
+        auto it = m_fingers.find(identifier);
+        if (it != m_fingers.end()) return it->second.id;
+        if (!create) return -1;
+        int id = 1;
+        for (bool taken = true; taken;) {
+            taken = false;
+            for (auto& [k, f] : m_fingers) taken = taken || f.id == id;
+            if (taken) ++id;
+        }
+        m_fingers[identifier] = Finger{id, {}};
+        return id;
+    }
+
+    static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+        auto& host = *static_cast<WebHost*>(self);
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            bool down = type == EMSCRIPTEN_EVENT_TOUCHSTART;
+            int id = host.fingerId(t.identifier, down);
+            if (id < 0) continue;
+            TouchPhase phase = down                                 ? TouchPhase::Began
+                               : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchPhase::Moved
+                               : type == EMSCRIPTEN_EVENT_TOUCHEND  ? TouchPhase::Ended
+                                                                    : TouchPhase::Cancelled;
+            host.touch(phase, id, double(t.targetX), double(t.targetY));
+            if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+                host.m_fingers.erase(t.identifier);
+            else
+                host.m_fingers[t.identifier].at = host.design(double(t.targetX), double(t.targetY));
+        }
+        // Taken: no page scrolling, no zoom, no mouse events made up from the touch.
+        return EM_TRUE;
+    }
+
+    static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+        auto& host = *static_cast<WebHost*>(self);
+        if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+        // Relative to the canvas whichever element heard it.
+        double x = double(e->targetX), y = double(e->targetY);
+        if (type != EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            x = double(e->clientX) - host.canvasLeft();
+            y = double(e->clientY) - host.canvasTop();
+        }
+        switch (type) {
+        case EMSCRIPTEN_EVENT_MOUSEDOWN:
+            if (host.m_background) return EM_TRUE;
+            if (host.m_mouseDown) host.touch(TouchPhase::Ended, 0, x, y);
+            host.m_mouseDown = true;
+            host.touch(TouchPhase::Began, 0, x, y);
+            return EM_TRUE;
+        case EMSCRIPTEN_EVENT_MOUSEMOVE:
+            if (host.m_mouseDown) host.touch(TouchPhase::Moved, 0, x, y);
+            return EM_FALSE;
+        case EMSCRIPTEN_EVENT_MOUSEUP:
+            if (!host.m_mouseDown) return EM_FALSE;
+            host.m_mouseDown = false;
+            host.touch(TouchPhase::Ended, 0, x, y);
+            return EM_FALSE;
+        default:
+            return EM_FALSE;
+        }
+    }
+
+    double canvasLeft() const {
+        return EM_ASM_DOUBLE({ return document.getElementById('game').getBoundingClientRect().left; });
+    }
+    double canvasTop() const {
+        return EM_ASM_DOUBLE({ return document.getElementById('game').getBoundingClientRect().top; });
+    }
+
+    static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
+        auto& host = *static_cast<WebHost*>(self);
+        std::string key = e->key;
+        KeyCode k = key == "Escape"       ? KeyCode::Back
+                    : key == "Enter"      ? KeyCode::Enter
+                    : key == " "          ? KeyCode::Space
+                    : key == "ArrowLeft"  ? KeyCode::Left
+                    : key == "ArrowRight" ? KeyCode::Right
+                    : key == "ArrowUp"    ? KeyCode::Up
+                    : key == "ArrowDown"  ? KeyCode::Down
+                                          : KeyCode::Unknown;
+        // Everything else (F5, F11, the browser's own keys) stays the browser's.
+        if (k == KeyCode::Unknown) return EM_FALSE;
+        if (e->repeat) return EM_TRUE;
+        if (!host.m_background) Director::get().queueKey(k, type == EMSCRIPTEN_EVENT_KEYDOWN);
+        return EM_TRUE;
+    }
+
+    void cancelTouches() {
+        Director& d = Director::get();
+        if (m_mouseDown) d.queueTouch(TouchPhase::Cancelled, 0, Vec2());
+        for (auto& [k, f] : m_fingers) d.queueTouch(TouchPhase::Cancelled, f.id, f.at);
+        m_mouseDown = false;
+        m_fingers.clear();
+    }
+
+    void enterBackground() {
+        if (m_background) return;
+        cancelTouches();
+        m_background = true;
+        m_app.applicationDidEnterBackground();
+        Director::get().stopAnimation();
+    }
+
+    void enterForeground() {
+        if (!m_background) return;
+        m_background = false;
+        m_last = emscripten_get_now();
+        Director::get().startAnimation();
+        m_app.applicationWillEnterForeground();
+    }
+
+    Application& m_app;
+    HostOptions m_options;
+    bool m_automation;
+    std::unique_ptr<HeadlessHost> m_headless;
+    std::unique_ptr<Automation> m_commands;
+    bool m_showDirty = true;
+    Image m_frame;
+    bool m_drawn = false;
+    bool m_background = false;
+    bool m_mouseDown = false;
+    double m_last = 0;
+    double m_cssW = 0, m_cssH = 0, m_ratio = 0;
+    struct Finger {
+        int id;
+        Vec2 at;
+    };
+    std::map<long, Finger> m_fingers;
+};
+
+} // namespace
+
+bool startWebHost(Application& app, const HostOptions& options, bool automation) {
+    if (!Director::exists()) {
+        logError("web host: services are not set up");
+        return false;
+    }
+    // Lives as long as the page: the browser calls it back after main returns.
+    g_host = new WebHost(app, options, automation);
+    return g_host->start();
+}
+
+} // namespace eng
+
+// Called by the page.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* sd_web_automation(const char* line) {
+    static std::string answer;
+    answer =
+        eng::g_host ? eng::g_host->automation(line ? line : "") : R"({"ok":false,"error":"not started"})";
+    return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void sd_web_set_visible(int visible) {
+    if (eng::g_host) eng::g_host->setVisible(visible != 0);
+}
+}
+
+#endif
