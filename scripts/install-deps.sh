@@ -9,12 +9,16 @@ PACKAGES=(
   libpixman-1-dev
   fonts-comfortaa espeak-ng
   xvfb xauth xdotool libx11-dev
+  # browser build: compiler, source unpacking, Ogg sounds, icons, the browser for its tests
+  emscripten dpkg-dev vorbis-tools librsvg2-bin chromium nodejs
 )
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# npm for the browser tests' driver, unless a node install already brings its own.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""

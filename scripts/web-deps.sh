@@ -170,4 +170,8 @@ sdl_pc SDL2_image "$(awk '$1 == "libsdl2-image" {print $2}' "$resolved" | sed 's
 cp "$resolved" "$prefix/sources"
 touch "$prefix/.complete"
 rm -rf "$work"
+# Libraries of older versions or scripts are not used again.
+for old in "$SD_WASM_CACHE"/deps-*; do
+  [ "$old" = "$prefix" ] || rm -rf "$old"
+done
 echo "$prefix"

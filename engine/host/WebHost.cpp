@@ -6,6 +6,7 @@
 
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Scene.hpp"
 #include "engine/host/Application.hpp"
 #include "engine/host/Automation.hpp"
 #include "engine/host/Host.hpp"
@@ -323,6 +324,15 @@ EMSCRIPTEN_KEEPALIVE const char* sd_web_automation(const char* line) {
     answer =
         eng::g_host ? eng::g_host->automation(line ? line : "") : R"({"ok":false,"error":"not started"})";
     return answer.c_str();
+}
+
+// What is showing, for the page's tests of real input (no automation needed).
+EMSCRIPTEN_KEEPALIVE const char* sd_web_scene() {
+    static std::string name;
+    eng::Scene* running = eng::Director::exists() ? eng::Director::get().getRunningScene() : nullptr;
+    const eng::Node* layer = running ? running->getMainLayer() : nullptr;
+    name = layer ? layer->typeName() : running ? running->typeName() : "";
+    return name.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void sd_web_set_visible(int visible) {

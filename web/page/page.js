@@ -126,7 +126,8 @@
     window.schoolDay = {
       ready: function () { return started; },
       flushed: function () { return Module.sdStorage ? Module.sdStorage.flushed() : Promise.resolve(); },
-      audioState: function () { var c = audioContext(); return c ? c.state : 'none'; }
+      audioState: function () { var c = audioContext(); return c ? c.state : 'none'; },
+      scene: function () { return started ? Module.ccall('sd_web_scene', 'string', [], []) : ''; }
     };
   }
 
