@@ -3,6 +3,7 @@
 #include "engine/host/Automation.hpp"
 #include "engine/host/Host.hpp"
 #include "engine/platform/Files.hpp"
+#include "engine/platform/InstanceLock.hpp"
 #include "game/shell/Game_Application.hpp"
 
 #include <cerrno>
@@ -17,12 +18,15 @@ namespace {
 void printUsage() {
     std::cout << "usage: schoolday [options]\n"
                  "  --fullscreen           start in fullscreen (F11 toggles)\n"
+                 "  --windowed             start in a window, even when fullscreen was remembered\n"
+                 "  --mute                 no music and no sound this run (the stored switches stay)\n"
                  "  --assets DIR           search DIR for pictures and sounds before the default pack\n"
                  "  --data-dir DIR         keep settings and photos in DIR\n"
                  "  --headless             no window and no audio device\n"
                  "  --automation           (headless) read commands on stdin, answer JSON lines\n"
                  "  --script FILE          (headless) run commands from FILE, stop at the first failure\n"
                  "  --seed N               (headless) fix random draws and the clock\n"
+                 "  --version              the version\n"
                  "  --help                 this text\n";
 }
 
@@ -56,8 +60,17 @@ int main(int argc, char** argv) {
         if (a == "--help" || a == "-h") {
             printUsage();
             return 0;
-        } else if (a == "--fullscreen")
+        } else if (a == "--version") {
+            std::cout << "schoolday " << SD_VERSION << "\n";
+            return 0;
+        } else if (a == "--fullscreen") {
             options.fullscreen = true;
+            options.windowed = false;
+        } else if (a == "--windowed") {
+            options.windowed = true;
+            options.fullscreen = false;
+        } else if (a == "--mute")
+            options.mute = true;
         else if (a == "--assets")
             options.assetDirs.push_back(value("--assets"));
         else if (a == "--data-dir")
@@ -66,9 +79,14 @@ int main(int argc, char** argv) {
             headless = true;
         else if (a == "--automation")
             automation = true;
-        else if (a == "--script")
+        else if (a == "--script") {
             script = value("--script");
-        else if (a == "--seed") {
+            // Said before anything starts, like any other mistake on the line.
+            if (std::ifstream probe(script); !probe || !eng::Files::isFile(script)) {
+                std::cerr << "schoolday: cannot read the script \"" << script << "\"\n";
+                return 2;
+            }
+        } else if (a == "--seed") {
             uint32_t s = 0;
             if (!parseSeed(value("--seed"), s)) {
                 std::cerr << "schoolday: --seed takes a whole number\n";
@@ -76,14 +94,22 @@ int main(int argc, char** argv) {
             }
             options.seed = s;
         } else {
-            std::cerr << "schoolday: unknown option " << a << "\n";
-            printUsage();
+            std::cerr << "schoolday: unknown option " << a << " (schoolday --help lists them)\n";
             return 2;
         }
     }
     if ((automation || !script.empty()) && !headless) headless = true;
 
     options.defaultAssetDir = eng::findDefaultAssetDir(argv[0]);
+    // Two games writing one data folder would undo each other's progress.
+    eng::Files::get().setWritablePath(options.dataDir);
+    eng::InstanceLock lock;
+    if (lock.acquire(eng::Files::get().writablePath()) == eng::InstanceLock::Result::HeldElsewhere) {
+        std::cerr << "schoolday: School Day is already running with the data folder \""
+                  << eng::Files::get().writablePath() << "\"\n";
+        return 1;
+    }
+    eng::logInfo("default pack: " + options.defaultAssetDir);
     if (!eng::setUpServices(options, headless)) return 1;
 
     int rc = 0;

@@ -9,6 +9,7 @@ PACKAGES=(
   libpixman-1-dev
   fonts-comfortaa espeak-ng
   xvfb xauth xdotool libx11-dev
+  clang  # the asset kit's ThreadSanitizer run (scripts/ci-kit-tsan.sh)
   # browser build: compiler, source unpacking, Ogg sounds, icons, the browser for its tests
   emscripten dpkg-dev vorbis-tools librsvg2-bin chromium nodejs
 )

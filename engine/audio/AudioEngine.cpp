@@ -84,7 +84,7 @@ AudioEngine::AudioEngine() : m_impl(std::make_unique<Impl>()) {
     }
     m_open = true;
     m_impl->allocate(kChannels);
-    Mix_VolumeMusic(mixVolume(m_musicVolume));
+    Mix_VolumeMusic(level(m_musicVolume));
 }
 
 AudioEngine::~AudioEngine() {
@@ -142,7 +142,7 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
         m_impl->musicOn = false;
         return;
     }
-    Mix_VolumeMusic(mixVolume(m_musicVolume));
+    Mix_VolumeMusic(level(m_musicVolume));
     if (Mix_PlayMusic(m_impl->music, loop ? -1 : 1) != 0) {
         logWarning("cannot play music \"" + file + "\": " + Mix_GetError());
         m_impl->musicOn = false;
@@ -166,7 +166,7 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
 
 void AudioEngine::setBackgroundMusicVolume(float v) {
     m_musicVolume = clamp01(v);
-    if (m_open) Mix_VolumeMusic(mixVolume(m_musicVolume));
+    if (m_open) Mix_VolumeMusic(level(m_musicVolume));
 }
 
 int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
@@ -202,7 +202,7 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
     // Volume and pan are set before the start so the first samples are right.
     float g = clamp01(gain);
     m_impl->gain[size_t(ch)] = g;
-    Mix_Volume(ch, mixVolume(m_effectsVolume * g));
+    Mix_Volume(ch, level(m_effectsVolume * g));
     float p = std::isnan(pan) ? 0.f : clampf(pan, -1.f, 1.f);
     Mix_SetPanning(ch, Uint8(std::lround(255.f * std::min(1.f, 1.f - p))),
                    Uint8(std::lround(255.f * std::min(1.f, 1.f + p))));
@@ -236,7 +236,21 @@ void AudioEngine::setEffectsVolume(float v) {
     m_effectsVolume = clamp01(v);
     if (!m_open) return;
     for (size_t ch = 0; ch < m_impl->gain.size(); ++ch)
-        Mix_Volume(int(ch), mixVolume(m_effectsVolume * m_impl->gain[ch]));
+        Mix_Volume(int(ch), level(m_effectsVolume * m_impl->gain[ch]));
+}
+
+int AudioEngine::level(float v) const {
+    return m_muted ? 0 : mixVolume(v);
+}
+
+void AudioEngine::setMuted(bool muted) {
+    m_muted = muted;
+    setBackgroundMusicVolume(m_musicVolume);
+    setEffectsVolume(m_effectsVolume);
+}
+
+bool AudioEngine::isPaused() const {
+    return m_impl->paused;
 }
 
 void AudioEngine::pauseAll() {

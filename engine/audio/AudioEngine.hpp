@@ -33,6 +33,11 @@ public:
     float getEffectsVolume() const { return m_effectsVolume; }
     void pauseAll();
     void resumeAll();
+    bool isPaused() const;
+    // Silences the device for this run whatever volumes the game sets; the
+    // volumes it reports stay the game's own.
+    void setMuted(bool muted);
+    bool isMuted() const { return m_muted; }
     void end();
 
     // The names the game used ("x.mp3" even when "x.wav" played), music and
@@ -43,12 +48,14 @@ public:
 
 private:
     void record(const std::string& file);
+    int level(float v) const; // mixer volume, 0 while muted
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     bool m_open = false;
     float m_musicVolume = 1.f;
     float m_effectsVolume = 1.f;
+    bool m_muted = false;
     std::vector<std::string> m_played;
 };
 

@@ -40,6 +40,9 @@ public:
     void setDimensions(float w, float h);
     void setAlignment(TextHAlign h, TextVAlign v);
     const LabelDef& def() const { return m_def; }
+    // Where the drawn text (with outline and shadow) lies in content space;
+    // empty when nothing is drawn.
+    Rect inkBox() const { return m_texture ? Rect(m_inkOrigin, m_rect.size) : Rect(); }
 
     // The picture may reach past the content box (outline, shadow, text wider
     // than a fixed box), so it is drawn at its own offset.

@@ -39,6 +39,7 @@
 
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Numbers.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/render/TextureCache.hpp"
 
@@ -75,7 +76,7 @@ bool parseNumber(const std::string& text, float& out) {
     errno = 0;
     double v = std::strtod(begin, &end);
     while (end && (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')) ++end;
-    if (!end || *end != '\0' || !std::isfinite(v) || errno == ERANGE) return false;
+    if (!end || *end != '\0' || errno == ERANGE || !fitsFloat(v)) return false;
     out = static_cast<float>(v);
     return true;
 }
@@ -333,8 +334,9 @@ bool ParticleSystem::parsePlist(const std::string& xmlText, const std::string& n
 
     if (maxParticles < 0.f) maxParticles = 0.f;
     if (maxParticles > float(kParticleCap)) {
-        logWarning("particle file \"" + nameForLog + "\": maxParticles " +
-                   std::to_string(long(maxParticles)) + " capped at " + std::to_string(kParticleCap));
+        // Printed as a float: 1e30 particles is no long either.
+        logWarning("particle file \"" + nameForLog + "\": maxParticles " + std::to_string(maxParticles) +
+                   " capped at " + std::to_string(kParticleCap));
         maxParticles = float(kParticleCap);
     }
     def.maxParticles = int(maxParticles);
@@ -344,7 +346,8 @@ bool ParticleSystem::parsePlist(const std::string& xmlText, const std::string& n
 
     // Additive pairs come first: with premultiplied textures they are the
     // same picture whether the source factor was One or SrcAlpha.
-    int src = int(blendSrc), dst = int(blendDst);
+    // Blend factors are GL enums; anything an int cannot hold is no factor at all.
+    const int src = fitsInt(blendSrc) ? int(blendSrc) : -1, dst = fitsInt(blendDst) ? int(blendDst) : -1;
     if ((src == 1 || src == 770) && dst == 1) {
         def.blend = BlendFunc::ADDITIVE;
     } else if ((src == 1 || src == 770) && dst == 771) {
@@ -359,7 +362,7 @@ bool ParticleSystem::parsePlist(const std::string& xmlText, const std::string& n
             def.blend = BlendFunc::PREMULTIPLIED;
         }
     }
-    if (int(emitterType) != 0) {
+    if (std::trunc(emitterType) != 0.f) {
         logOnce(LogKind::Warning, "particle file \"" + nameForLog +
                                       "\": radius emitters are not supported, using gravity mode");
     }

@@ -60,7 +60,7 @@ public:
     bool isAnimating() const { return m_animating; }
 
     // --- sizes and coordinates ---------------------------------------------
-    Size getWinSize() const { return m_designSize; } // design frame
+    Size getWinSize() const { return m_designSize; } // design size
     Size getVisibleSize() const { return m_designSize; }
     Vec2 getVisibleOrigin() const { return {}; }
     Size getFrameSize() const { return m_frameSize; } // window pixels

@@ -1,5 +1,5 @@
 #pragma once
-// Value types of the design frame: origin lower-left, y up, rotation in degrees clockwise.
+// Value types of the design space: origin lower-left, y up, rotation in degrees clockwise.
 #include <cmath>
 #include <cstdint>
 

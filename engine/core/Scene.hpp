@@ -3,7 +3,7 @@
 
 namespace eng {
 
-// A layer: a full-frame node, anchor (0, 0), content size of the design frame.
+// A layer: a full-screen node, anchor (0, 0), its content size the design size.
 class Layer : public Node {
 public:
     static std::shared_ptr<Layer> create();

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/Chars.hpp"
 #include "engine/core/Director.hpp"
+#include "engine/core/Numbers.hpp"
 #include "engine/host/Host.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
@@ -23,6 +24,8 @@ using json = nlohmann::ordered_json;
 
 constexpr double kMaxStep = 3600.0; // an hour of game time per command
 constexpr double kMaxDrag = 60.0;
+// Far beyond any window, yet small enough that squaring a distance stays finite.
+constexpr double kMaxCoordinate = 1e6;
 
 struct Failure {
     std::string what;
@@ -32,10 +35,13 @@ struct Failure {
     throw Failure{what};
 }
 
-// Floats print as short decimals: 568 rather than 568.0000610351562.
-double num(double v, double unit = 1000.0) {
-    if (!std::isfinite(v)) return 0.0;
-    return std::round(v * unit) / unit;
+// Floats print as short decimals: 568 rather than 568.0000610351562. A value
+// that is not finite prints as null, so a broken position shows instead of
+// passing as 0.
+json num(double v, double unit = 1000.0) {
+    if (!std::isfinite(v)) return nullptr;
+    const double r = std::round(v * unit) / unit;
+    return std::isfinite(r) ? json(r) : json(v);
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -58,8 +64,14 @@ void arity(const std::vector<std::string>& w, size_t n, const char* usage) {
     if (w.size() != n + 1) fail(std::string("usage: ") + usage);
 }
 
+double coordinate(const std::string& s, const char* what) {
+    const double v = number(s, what);
+    if (std::fabs(v) > kMaxCoordinate) fail(std::string(what) + " must be between -1e6 and 1e6");
+    return v;
+}
+
 Vec2 point(const std::vector<std::string>& w, size_t at) {
-    return {float(number(w[at], "x")), float(number(w[at + 1], "y"))};
+    return {float(coordinate(w[at], "x")), float(coordinate(w[at + 1], "y"))};
 }
 
 json valueJson(const Settings::Value& v) {
@@ -201,7 +213,9 @@ std::string Automation::execute(const std::string& line) {
                     if (ec != std::errc() || p != v.data() + v.size()) fail("not an int: \"" + v + "\"");
                     s.setInt(key, i);
                 } else if (type == "float") {
-                    s.setFloat(key, float(number(v, "value")));
+                    const double d = number(v, "value");
+                    if (!fitsFloat(d)) fail("value " + v + " is beyond the range of a float");
+                    s.setFloat(key, float(d));
                 } else {
                     fail("unknown type \"" + type + "\" (bool, int, float or string)");
                 }

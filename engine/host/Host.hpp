@@ -18,7 +18,10 @@ struct HostOptions {
     std::string defaultAssetDir;        // the default pack
     std::string dataDir;                // writable dir ("" = XDG default)
     std::optional<uint32_t> seed;       // headless: fixes random and clock
-    bool fullscreen = false;
+    bool fullscreen = false;            // --fullscreen: over the remembered state
+    bool windowed = false;              // --windowed: the same, the other way
+    bool mute = false;                  // silent this run; the stored switches are not touched
+    bool rememberWindow = true;         // the window host restores and keeps size, place, fullscreen
     Size windowSize{1136, 640};
     Size designSize{1136, 640};
 };

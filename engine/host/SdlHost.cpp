@@ -5,11 +5,15 @@
 #include "engine/core/Log.hpp"
 #include "engine/host/Application.hpp"
 #include "engine/host/Host.hpp"
+#include "engine/host/WindowMemory.hpp"
 #include "engine/platform/DesktopPlatform.hpp"
+#include "engine/platform/Files.hpp"
 
 #include <SDL.h>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace eng {
 
@@ -89,11 +93,25 @@ private:
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         Uint32 flags = SDL_WINDOW_RESIZABLE;
-        if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         int w = std::max(1, int(std::lround(m_options.windowSize.width)));
         int h = std::max(1, int(std::lround(m_options.windowSize.height)));
-        m_window =
-            SDL_CreateWindow("School Day", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        int x = int(SDL_WINDOWPOS_CENTERED), y = int(SDL_WINDOWPOS_CENTERED);
+        WindowMemory memory;
+        if (m_options.rememberWindow) memory = WindowMemory::load(memoryPath());
+        if (m_options.fullscreen || (memory.fullscreen && !m_options.windowed))
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (memory.place) {
+            bool keepPosition = false;
+            if (auto p = placeOnDisplays(*memory.place, usableDisplays(), keepPosition)) {
+                w = p->width;
+                h = p->height;
+                if (keepPosition) {
+                    x = p->x;
+                    y = p->y;
+                }
+            }
+        }
+        m_window = SDL_CreateWindow("School Day", x, y, w, h, flags);
         if (!m_window) {
             logError(std::string("cannot open the window: ") + SDL_GetError());
             return false;
@@ -105,11 +123,46 @@ private:
             return false;
         }
         if (auto* desktop = dynamic_cast<DesktopPlatform*>(&Platform::get())) desktop->setWindow(m_window);
+        if (!(flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) noteWindowedPlace();
         resized();
         return true;
     }
 
+    // --- remembered window ---------------------------------------------------
+    static std::string memoryPath() { return Files::get().writablePath() + "window.txt"; }
+
+    static std::vector<WindowPlace> usableDisplays() {
+        std::vector<WindowPlace> out;
+        for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+            SDL_Rect r;
+            if (SDL_GetDisplayUsableBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h});
+        }
+        return out;
+    }
+
+    bool isFullscreen() const { return SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP; }
+
+    // Only the windowed geometry is kept: a fullscreen run comes back to the
+    // window it was before.
+    void noteWindowedPlace() {
+        Uint32 f = SDL_GetWindowFlags(m_window);
+        if (f & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED)) return;
+        WindowPlace p;
+        SDL_GetWindowPosition(m_window, &p.x, &p.y);
+        SDL_GetWindowSize(m_window, &p.width, &p.height);
+        m_place = p;
+    }
+
+    void rememberWindow() {
+        if (!m_options.rememberWindow || !m_window) return;
+        WindowMemory memory;
+        memory.fullscreen = isFullscreen();
+        memory.place = m_place;
+        memory.save(memoryPath());
+    }
+
     void close() {
+        rememberWindow();
         if (auto* desktop = dynamic_cast<DesktopPlatform*>(&Platform::get())) desktop->setWindow(nullptr);
         if (m_texture) SDL_DestroyTexture(m_texture);
         if (m_renderer) SDL_DestroyRenderer(m_renderer);
@@ -207,8 +260,10 @@ private:
     }
 
     void toggleFullscreen() {
-        bool full = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        bool full = isFullscreen();
+        if (!full) noteWindowedPlace();
         SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        rememberWindow();
     }
 
     void handle(const SDL_Event& e) {
@@ -220,6 +275,10 @@ private:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 resized();
+                noteWindowedPlace();
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                noteWindowedPlace();
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
             case SDL_WINDOWEVENT_MINIMIZED:
@@ -307,6 +366,7 @@ private:
     bool m_mouseDown = false;
     Vec2 m_mouseAt;
     int m_winW = 1, m_winH = 1;
+    std::optional<WindowPlace> m_place;
     struct Finger {
         int id;
         Vec2 at;

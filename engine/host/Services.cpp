@@ -54,6 +54,7 @@ bool setUpServices(const HostOptions& options, bool headless) {
 
     Settings::install(std::make_unique<Settings>(data + "settings.txt"));
     AudioEngine::install(std::make_unique<AudioEngine>());
+    AudioEngine::get().setMuted(options.mute);
     if (headless) Platform::install(std::make_unique<Platform>());
 #ifdef __EMSCRIPTEN__
     else

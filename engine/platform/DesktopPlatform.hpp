@@ -14,6 +14,8 @@ class DesktopPlatform : public Platform {
 public:
     // Dialogs are shown only while a window is attached (never in tests).
     void setWindow(SDL_Window* window) { m_window = window; }
+    SDL_Window* window() const { return m_window; }
+    bool reachesOutside() const override { return true; }
 
     // Starts argv[0] (looked up in PATH) detached from us, without a shell.
     // False, with a log line, when it could not be started.

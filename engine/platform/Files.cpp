@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -82,22 +83,49 @@ bool Files::isFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool Files::readFile(const std::string& path, std::string& out) {
+bool Files::readFile(const std::string& path, std::string& out, size_t maxBytes, std::string* why) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    auto refuse = [&](int err, const std::string& reason) {
+        out.clear();
+        if (why) *why = reason;
+        errno = err;
+        return false;
+    };
+    // Non-blocking open: a FIFO in a file's place must not hang the game.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return refuse(errno, std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return refuse(err, std::strerror(err));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(EINVAL,
+                      S_ISDIR(st.st_mode) ? "it is a folder, not a file" : "it is not a regular file");
+    }
+    if (uint64_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        return refuse(EFBIG, "it is " + std::to_string(uint64_t(st.st_size)) + " bytes, more than the " +
+                                 std::to_string(maxBytes) + " allowed");
+    }
+    out.reserve(size_t(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            int err = errno;
+            const int err = errno;
             ::close(fd);
-            out.clear();
-            errno = err;
-            return false;
+            return refuse(err, std::strerror(err));
         }
         if (n == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (out.size() + size_t(n) > maxBytes) {
+            ::close(fd);
+            return refuse(EFBIG, "it grew beyond the " + std::to_string(maxBytes) + " bytes allowed");
+        }
         out.append(buf, size_t(n));
     }
     ::close(fd);
@@ -171,26 +199,40 @@ void Files::setWritablePath(const std::string& dir) {
     m_writableReady = false;
 }
 
-std::string findDefaultAssetDir(const std::string& argv0, const std::string& buildDir,
-                                const std::string& installDir) {
-    if (isDir(buildDir)) return buildDir;
-    std::string dir = exeDir(argv0);
-    if (!dir.empty()) {
-        std::string beside = dir + "/../share/schoolday/assets";
-        if (isDir(beside)) {
-            std::error_code ec;
-            auto canon = std::filesystem::canonical(beside, ec);
-            return ec ? beside : canon.string();
-        }
-    }
-    if (!isDir(installDir))
-        logWarning("default asset pack not found (looked in \"" + buildDir +
-                   "\", beside the program and in \"" + installDir + "\")");
-    return installDir;
+namespace {
+
+std::string canonicalOr(const std::string& p) {
+    std::error_code ec;
+    auto canon = std::filesystem::weakly_canonical(p, ec);
+    return ec ? p : canon.string();
+}
+
+// Whether `dir` is `root` or lies below it.
+bool isWithin(const std::string& dir, const std::string& root) {
+    std::string d = canonicalOr(dir), r = canonicalOr(root);
+    if (r.empty()) return false;
+    if (r.back() != '/') r += '/';
+    return (d + '/').compare(0, r.size(), r) == 0;
+}
+
+} // namespace
+
+std::string findDefaultAssetDirFor(const std::string& exeDir, const std::string& buildDir,
+                                   const std::string& installDir) {
+    std::string beside = exeDir.empty() ? std::string() : canonicalOr(exeDir + "/../share/schoolday/assets");
+    if (!beside.empty() && isDir(beside)) return beside;
+    // The build tree is the folder that holds the pack "assets".
+    std::string buildRoot = std::filesystem::path(buildDir).parent_path().string();
+    if (!exeDir.empty() && isWithin(exeDir, buildRoot) && isDir(buildDir)) return buildDir;
+    if (isDir(installDir)) return installDir;
+    std::string expected = beside.empty() ? installDir : beside;
+    logWarning("default asset pack not found (looked in \"" + expected + "\"" +
+               (expected == installDir ? std::string() : " and \"" + installDir + "\"") + ")");
+    return expected;
 }
 
 std::string findDefaultAssetDir(const std::string& argv0) {
-    return findDefaultAssetDir(argv0, SD_ASSET_BUILD_DIR, SD_ASSET_INSTALL_DIR);
+    return findDefaultAssetDirFor(exeDir(argv0), SD_ASSET_BUILD_DIR, SD_ASSET_INSTALL_DIR);
 }
 
 } // namespace eng

@@ -39,8 +39,13 @@ public:
 
     static bool isFile(const std::string& path);
     // Whole file into `out`; false (errno set, nothing logged) when unreadable,
-    // so callers can say what the file was for.
-    static bool readFile(const std::string& path, std::string& out);
+    // so callers can say what the file was for. Only a regular file of at
+    // most `maxBytes` is read: a FIFO would block for ever and a link to a
+    // device never ends (EINVAL), a bigger file gives EFBIG. `why`, when
+    // given, gets the reason in words.
+    static constexpr size_t kMaxReadBytes = size_t(256) << 20;
+    static bool readFile(const std::string& path, std::string& out, size_t maxBytes = kMaxReadBytes,
+                         std::string* why = nullptr);
     // Names every file the game asked for (hit or miss), for the asset audit.
     // Each name is listed once, in the order first asked; absolute paths
     // (photos in the data folder) are not pack names and are left out.
@@ -65,11 +70,13 @@ private:
     mutable std::unordered_set<std::string> m_missed;
 };
 
-// Where the default asset pack lives: the build tree's pack when it exists,
-// else <exe dir>/../share/schoolday/assets, else the configured install dir.
+// Where the default asset pack lives: the pack installed beside the program
+// (<exe dir>/../share/schoolday/assets) first, so an installed copy never reads
+// the tree it was built in; the build tree's pack when the program runs from
+// that tree; else the configured install folder.
 std::string findDefaultAssetDir(const std::string& argv0);
-// The same search with the two candidates given (tests, other front ends).
-std::string findDefaultAssetDir(const std::string& argv0, const std::string& buildDir,
-                                const std::string& installDir);
+// The same search for a program in `exeDir` with the candidates given (tests).
+std::string findDefaultAssetDirFor(const std::string& exeDir, const std::string& buildDir,
+                                   const std::string& installDir);
 
 } // namespace eng

@@ -28,10 +28,33 @@ void Platform::install(std::unique_ptr<Platform> p) {
     installed() = std::move(p);
 }
 
-void Platform::call(const std::string& name, const std::string& arg) {
+void Platform::record(const std::string& line) {
     if (m_calls.size() >= kMaxRecorded) m_calls.erase(m_calls.begin(), m_calls.begin() + kMaxRecorded / 2);
-    m_calls.push_back(arg.empty() ? name : name + " " + arg);
-    perform(name, arg);
+    m_calls.push_back(line);
+}
+
+bool Platform::leavesTheGame(const std::string& name) {
+    return name == "sharePhoto" || name == "openAddress";
+}
+
+void Platform::call(const std::string& name, const std::string& arg) {
+    record(arg.empty() ? name : name + " " + arg);
+    if (!m_gate || !leavesTheGame(name)) {
+        perform(name, arg);
+        return;
+    }
+    // Copied: the gate may be replaced while it is open.
+    Gate gate = m_gate;
+    auto answered = std::make_shared<bool>(false);
+    gate(name, [this, name, arg, answered](bool passed) {
+        if (*answered) return; // one answer per question
+        *answered = true;
+        record((passed ? "gatePassed " : "gateRefused ") + name);
+        if (passed)
+            perform(name, arg);
+        else if (name == "sharePhoto")
+            postShareEnded();
+    });
 }
 
 std::vector<std::string> Platform::takeCalls() {

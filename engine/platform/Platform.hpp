@@ -25,6 +25,21 @@ public:
     // The user confirmed leaving from the exit dialog.
     std::function<void()> onExitConfirmed;
 
+    // --- the grown-ups' check ------------------------------------------------
+    // Calls that take the player out of the game (the store page, sharing a
+    // photo) wait for the gate when one is set: it is asked with the call's
+    // name and answers once through `done`. Passed, the call goes ahead;
+    // refused, it is dropped as if never made (a share "ends" so the game
+    // does not wait for a sheet that never opened). "gatePassed <name>" or
+    // "gateRefused <name>" is recorded with the answer.
+    using Gate = std::function<void(const std::string& name, std::function<void(bool passed)> done)>;
+    void setGate(Gate gate) { m_gate = std::move(gate); }
+    bool hasGate() const { return bool(m_gate); }
+    static bool leavesTheGame(const std::string& name);
+    // Whether calls here reach the world outside (a real desktop or browser);
+    // a headless run only records them, so nothing needs guarding there.
+    virtual bool reachesOutside() const { return false; }
+
     // Hosts call this at the start of every frame: replies of the platform
     // (share ended, ...) reach the game on the frame after the call.
     void runPending();
@@ -38,6 +53,9 @@ protected:
     void postShareEnded();
 
 private:
+    void record(const std::string& line);
+
+    Gate m_gate;
     std::vector<std::string> m_calls;
     std::vector<std::function<void()>> m_pending;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Chars.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/Files.hpp"
 
 #include <algorithm>
@@ -21,6 +22,9 @@ namespace {
 
 // Bumped only when old builds could no longer read the file.
 constexpr const char* kHeader = "# schoolday settings v1";
+// A real file is a few hundred bytes; this is far above any, and small
+// enough to read at start-up without a pause.
+constexpr size_t kMaxSettingsBytes = size_t(1) << 20;
 
 std::unique_ptr<Settings>& installed() {
     static std::unique_ptr<Settings> s;
@@ -146,26 +150,6 @@ bool parseText(const std::string& text, std::unordered_map<std::string, Settings
     return true;
 }
 
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
-}
-
-std::string dirOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 std::string timeStamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -192,18 +176,18 @@ void Settings::install(std::unique_ptr<Settings> s) {
 
 Settings::Settings(std::string path) : m_path(std::move(path)) {
     if (m_path.empty()) return;
-    // A temporary left by a writer that died mid-flush is never the real file.
+    // A temporary left by a writer that died mid-flush is never the real
+    // file (unlink removes a link planted there, not what it points at).
     ::unlink((m_path + ".tmp").c_str());
 
     struct stat st {};
-    if (::stat(m_path.c_str(), &st) != 0 && errno == ENOENT) return; // first launch
+    if (::lstat(m_path.c_str(), &st) != 0 && errno == ENOENT) return; // first launch
 
+    // Only a regular file of a sane size is read: anything else (a FIFO, a
+    // link to a device, a folder, a runaway file) is moved aside like a
+    // corrupt one.
     std::string text, why;
-    if (!Files::readFile(m_path, text)) {
-        why = std::strerror(errno);
-    } else if (parseText(text, m_values, why)) {
-        return;
-    }
+    if (Files::readFile(m_path, text, kMaxSettingsBytes, &why) && parseText(text, m_values, why)) return;
     m_values.clear();
 
     // Keep the old file for a person to look at; never overwrite an earlier one.
@@ -273,43 +257,11 @@ bool Settings::flush() {
         logOnce(LogKind::Warning, "settings: no file to flush to; values are kept in memory only");
         return false;
     }
-    const std::string text = serialize(m_values);
-    const std::string tmp = m_path + ".tmp";
-    const std::string dir = dirOf(m_path);
-
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == ENOENT) {
-        // The data folder was removed while the game ran; make it again.
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    }
-    if (fd < 0) {
-        logError("cannot write settings \"" + tmp + "\": " + std::strerror(errno));
+    std::string why;
+    if (!replaceFile(m_path, serialize(m_values), ".tmp", why, true)) {
+        logError("cannot write settings \"" + m_path + "\": " + why);
         return false;
     }
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmp.c_str(), m_path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        logError("cannot write settings \"" + m_path + "\": " + std::strerror(err));
-        return false;
-    }
-    // The rename is durable only once the folder itself is synced.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    Files::get().noteStored();
     return true;
 }
 

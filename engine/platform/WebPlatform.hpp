@@ -8,6 +8,8 @@ namespace eng {
 
 class WebPlatform : public Platform {
 public:
+    // A browser tab reaches the world: shares and links pass the grown-ups' check.
+    bool reachesOutside() const override { return true; }
     // The page's share sheet or download finished (called by the page).
     void shareEnded() { postShareEnded(); }
 

@@ -1,12 +1,10 @@
 #include "engine/render/Image.hpp"
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/render/PixelOps.hpp"
 #include "engine/render/PngDecoder.hpp"
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,43 +21,8 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 constexpr size_t kMaxBytes = size_t(1) << 30;
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-std::string sdlReason() {
-    const char* e = IMG_GetError();
-    return e && *e ? e : "unreadable image data";
-}
-
-// Takes ownership of `loaded` (may be null) and converts it to premultiplied RGBA.
-Image fromSurface(SDL_Surface* loaded, const std::string& name) {
-    SurfacePtr raw(loaded);
-    if (!raw) {
-        logWarning("cannot read image \"" + name + "\": " + sdlReason());
-        return {};
-    }
-    if (!Image::sizeAllowed(raw->w, raw->h)) {
-        logWarning("cannot read image \"" + name + "\": size " + std::to_string(raw->w) + " x " +
-                   std::to_string(raw->h) + " out of range");
-        return {};
-    }
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) {
-        logWarning("cannot read image \"" + name + "\": " + std::string(SDL_GetError()));
-        return {};
-    }
-    Image img(rgba->w, rgba->h);
-    if (SDL_MUSTLOCK(rgba.get())) SDL_LockSurface(rgba.get());
-    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-        px::premultiplyRow(img.data() + size_t(y) * size_t(img.width()) * 4,
-                           src + size_t(y) * size_t(rgba->pitch), rgba->w);
-    if (SDL_MUSTLOCK(rgba.get())) SDL_UnlockSurface(rgba.get());
-    return img;
-}
+// Far above the largest PNG the pack or a photo makes (about 100 KB).
+constexpr size_t kMaxFileBytes = size_t(64) << 20;
 
 } // namespace
 
@@ -117,61 +80,38 @@ Image Image::loadFile(const std::string& path) {
         logWarning("cannot read image \"\": no file name");
         return {};
     }
-    std::string bytes;
-    if (!Files::readFile(path, bytes)) {
-        logWarning("cannot read image \"" + path + "\": " + std::strerror(errno));
+    // A FIFO, a device or a runaway file is refused before it is read.
+    std::string bytes, why;
+    if (!Files::readFile(path, bytes, kMaxFileBytes, &why)) {
+        logWarning("cannot read image \"" + path + "\": " + why);
         return {};
     }
     return loadMemory(bytes.data(), bytes.size(), path);
 }
 
 Image Image::loadMemory(const void* bytes, size_t size, const std::string& nameForLog) {
-    if (!bytes || size == 0 || size > size_t(INT32_MAX)) {
+    if (!bytes || size == 0) {
         logWarning("cannot read image \"" + nameForLog + "\": no data");
         return {};
     }
-    if (PngDecoder::looksLikePng(bytes, size))
-        return PngDecoder::decode(static_cast<const uint8_t*>(bytes), size, nameForLog);
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, int(size));
-    if (!rw) {
-        logWarning("cannot read image \"" + nameForLog + "\": " + std::string(SDL_GetError()));
+    // Every picture of the pack, every photo and every inline particle
+    // picture is a PNG. Other formats are refused here rather than handed to
+    // decoders whose size checks come after they have allocated.
+    if (!PngDecoder::looksLikePng(bytes, size)) {
+        logWarning("cannot read image \"" + nameForLog + "\": not a PNG file");
         return {};
     }
-    return fromSurface(IMG_Load_RW(rw, 1), nameForLog);
+    return PngDecoder::decode(static_cast<const uint8_t*>(bytes), size, nameForLog);
 }
 
 bool Image::savePng(const std::string& path) const {
-    if (empty()) {
-        logWarning("cannot save \"" + path + "\": the picture is empty");
+    std::string bytes, why;
+    // Written beside the old file, synced and renamed over it: a crash or a
+    // full disk keeps the previous picture instead of an empty or torn one.
+    if (!encodePng(*this, bytes, why) || !replaceFile(path, bytes, ".part", why)) {
+        logWarning("cannot save \"" + path + "\": " + why);
         return false;
     }
-    SurfacePtr surf(SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_RGBA32));
-    if (!surf) {
-        logWarning("cannot save \"" + path + "\": " + std::string(SDL_GetError()));
-        return false;
-    }
-    auto* dst = static_cast<uint8_t*>(surf->pixels);
-    for (int y = 0; y < m_height; ++y)
-        px::unpremultiplyRow(dst + size_t(y) * size_t(surf->pitch), data() + size_t(y) * size_t(m_width) * 4,
-                             m_width);
-    // Written beside the old file and renamed over it, so a crash mid-save
-    // keeps the previous picture instead of a torn one.
-    const std::string tmp = path + ".part";
-    if (IMG_SavePNG(surf.get(), tmp.c_str()) != 0) {
-        logWarning("cannot save \"" + path + "\": " + sdlReason());
-        std::remove(tmp.c_str());
-        return false;
-    }
-    if (int fd = ::open(tmp.c_str(), O_RDONLY); fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        logWarning("cannot save \"" + path + "\": " + std::string(std::strerror(errno)));
-        std::remove(tmp.c_str());
-        return false;
-    }
-    Files::get().noteStored();
     return true;
 }
 

@@ -27,12 +27,16 @@ public:
     void setPixel(int x, int y, Color4B premultiplied);
     void fill(Color4B premultiplied);
 
-    // Loads a PNG (decoded by libpng; any other format SDL_image reads goes
-    // through SDL_image) from a full path. On failure
-    // logs one line naming the file and the reason and returns an empty image.
+    // Loads a PNG from a full path (the common 8-bit RGBA layout through our
+    // own inflate path, every other layout through libpng). A file that is
+    // not a PNG, or whose header asks for too large a picture, is refused
+    // before decoding. On failure logs one line naming the file and the
+    // reason and returns an empty image.
     static Image loadFile(const std::string& path);
     static Image loadMemory(const void* bytes, size_t size, const std::string& nameForLog);
-    // Saves as PNG with alpha (un-premultiplied). Returns false and logs on failure.
+    // Saves as PNG with alpha (un-premultiplied), replacing the file only
+    // once the new one is complete on disk. Returns false and logs one line
+    // on failure; the previous file is then untouched.
     bool savePng(const std::string& path) const;
 
     // Sizes a picture may have: far beyond any the game draws, but a hostile

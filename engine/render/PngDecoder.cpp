@@ -26,7 +26,6 @@ namespace eng {
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-constexpr int kMaxSide = 16384; // the same bound Image::sizeAllowed puts on a side
 
 uint32_t bigEndian32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -73,6 +72,44 @@ std::string pngDamage(const uint8_t* p, size_t n, PngLayout& layout) {
         first = false;
         if (std::memcmp(type, "IEND", 4) == 0) return {};
     }
+}
+
+// Whether the header asks for more than a picture from a file may have, or
+// for more pixels than its compressed data could ever hold; judged before
+// anything is allocated. "" when the size is fine.
+std::string sizeRefusal(const PngLayout& layout) {
+    if (!layout.header) return {}; // libpng names what is wrong
+    const uint64_t w = layout.width, h = layout.height;
+    if (w == 0 || h == 0 || w > uint64_t(PngDecoder::kMaxFileSide) ||
+        h > uint64_t(PngDecoder::kMaxFileSide) || w * h > PngDecoder::kMaxFilePixels)
+        return "size " + std::to_string(w) + " x " + std::to_string(h) + " is beyond the " +
+               std::to_string(PngDecoder::kMaxFileSide) + " pixels a side and " +
+               std::to_string(PngDecoder::kMaxFilePixels) + " pixels a picture read from a file may have";
+    int channels = 0;
+    switch (layout.color) {
+    case 0:
+    case 3:
+        channels = 1;
+        break;
+    case 2:
+        channels = 3;
+        break;
+    case 4:
+        channels = 2;
+        break;
+    case 6:
+        channels = 4;
+        break;
+    default:
+        return {}; // libpng refuses it with its own reason
+    }
+    // Deflate packs at most about 1032 bytes into one; the filter byte of
+    // each row counts too.
+    const uint64_t filtered =
+        h * ((w * uint64_t(channels) * std::max<uint64_t>(layout.depth, 1) + 7) / 8 + 1);
+    if (filtered / 1032 > layout.idatBytes + 64)
+        return "its data is far too short for its size " + std::to_string(w) + " x " + std::to_string(h);
+    return {};
 }
 
 // --- our path: 8-bit RGBA, not interlaced ----------------------------------
@@ -265,7 +302,7 @@ bool pngReadHeader(PngJob& job) {
     }
     if (setjmp(png_jmpbuf(job.png))) return false;
     png_set_read_fn(job.png, &job.source, pngRead);
-    png_set_user_limits(job.png, kMaxSide, kMaxSide);
+    png_set_user_limits(job.png, PngDecoder::kMaxFileSide, PngDecoder::kMaxFileSide);
     // pngDamage() has checked every chunk's CRC already.
     png_set_crc_action(job.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
     png_read_info(job.png, job.info);
@@ -325,10 +362,7 @@ Image PngDecoder::decode(const uint8_t* bytes, size_t size, const std::string& n
     };
     PngLayout layout;
     if (std::string why = pngDamage(bytes, size, layout); !why.empty()) return fail(why);
-    if (layout.header && !Image::sizeAllowed(int(std::min<uint32_t>(layout.width, 1u << 30)),
-                                             int(std::min<uint32_t>(layout.height, 1u << 30))))
-        return fail("size " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
-                    " out of range");
+    if (std::string why = sizeRefusal(layout); !why.empty()) return fail(why);
 #if defined(SD_HAVE_LIBDEFLATE)
     if (layout.header && layout.depth == 8 && layout.color == 6 && layout.compression == 0 &&
         layout.filter == 0 && layout.interlace == 0 && !layout.idat.empty()) {
@@ -345,6 +379,76 @@ Image PngDecoder::decode(const uint8_t* bytes, size_t size, const std::string& n
     Image img(job.width, job.height, Image::Unfilled{});
     if (!pngReadPixels(job, img.data())) return fail(job.error);
     return img;
+}
+
+namespace {
+
+void pngWrite(png_structp png, png_bytep data, size_t n) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
+}
+
+void pngFlush(png_structp) {}
+
+// Everything between setjmp and a longjmp lives here, as for reading.
+struct PngWriteJob {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    char error[256] = "";
+    std::vector<uint8_t> row;
+
+    PngWriteJob() = default;
+    PngWriteJob(const PngWriteJob&) = delete;
+    PngWriteJob& operator=(const PngWriteJob&) = delete;
+    ~PngWriteJob() {
+        if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    }
+};
+
+void pngWriteError(png_structp png, png_const_charp message) {
+    auto* job = static_cast<PngWriteJob*>(png_get_error_ptr(png));
+    std::snprintf(job->error, sizeof job->error, "%s", message && *message ? message : "cannot encode PNG");
+    png_longjmp(png, 1);
+}
+
+bool pngWriteAll(PngWriteJob& job, const Image& image, std::string& out) {
+    if (setjmp(png_jmpbuf(job.png))) return false;
+    png_set_write_fn(job.png, &out, pngWrite, pngFlush);
+    png_set_IHDR(job.png, job.info, png_uint_32(image.width()), png_uint_32(image.height()), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(job.png, job.info);
+    const size_t stride = size_t(image.width()) * 4;
+    for (int y = 0; y < image.height(); ++y) {
+        px::unpremultiplyRow(job.row.data(), image.data() + size_t(y) * stride, image.width());
+        png_write_row(job.png, job.row.data());
+    }
+    png_write_end(job.png, job.info);
+    return true;
+}
+
+} // namespace
+
+bool encodePng(const Image& image, std::string& out, std::string& why) {
+    out.clear();
+    if (image.empty()) {
+        why = "the picture is empty";
+        return false;
+    }
+    PngWriteJob job;
+    job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, pngWriteError, pngWarning);
+    if (job.png) job.info = png_create_info_struct(job.png);
+    if (!job.png || !job.info) {
+        why = "out of memory";
+        return false;
+    }
+    job.row.resize(size_t(image.width()) * 4);
+    out.reserve(size_t(image.width()) * size_t(image.height()));
+    if (!pngWriteAll(job, image, out)) {
+        why = job.error;
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 } // namespace eng

@@ -21,6 +21,16 @@ public:
     // On failure logs one line naming `nameForLog` and the reason and
     // returns an empty image.
     static Image decode(const uint8_t* bytes, size_t size, const std::string& nameForLog);
+
+    // Pictures read from files are held to these before a byte is decoded:
+    // far above the largest picture of the pack (1136 x 640) or a 4K photo,
+    // far below what would exhaust a tablet's memory.
+    static constexpr int kMaxFileSide = 8192;
+    static constexpr size_t kMaxFilePixels = size_t(4096) * 4096;
 };
+
+// An image as an RGBA PNG with alpha (un-premultiplied) in `out`; false with
+// `why` when libpng could not.
+bool encodePng(const Image& image, std::string& out, std::string& why);
 
 } // namespace eng

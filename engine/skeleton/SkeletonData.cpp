@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/Numbers.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/skeleton/SkeletonAtlas.hpp"
@@ -37,9 +38,9 @@ float number(const json& obj, const char* key, float fallback, const std::string
     const json& v = member(obj, key);
     if (v.is_null()) return fallback;
     if (!v.is_number()) fail(where + ": \"" + key + "\" is not a number");
-    float f = v.get<float>();
-    if (!std::isfinite(f)) fail(where + ": \"" + key + "\" is out of range");
-    return f;
+    const double d = v.get<double>();
+    if (!fitsFloat(d)) fail(where + ": \"" + key + "\" is out of range");
+    return float(d);
 }
 
 std::string text(const json& obj, const char* key, const std::string& where, bool required) {

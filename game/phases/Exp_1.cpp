@@ -5,10 +5,11 @@
 #include "engine/content/ParticleSystem.hpp"
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 using eng::Vec2;
 namespace act = eng::act;
@@ -146,34 +147,18 @@ void Exp_1::Make_Popup_Create() {
     isPoppupOpen = true;
     wire_popup = true;
     wire_step = 1;
-    play("pop_up_open.mp3");
+    std::tie(wire_cover, wire_layer) = addPopupLayers();
     const float s = designScale();
-
-    wire_cover = eng::ColorLayer::create({0, 0, 0, 170});
-    wire_cover->setPosition(0, 0);
-    wire_cover->setScale(s);
-    addChild(wire_cover, kPopupZ);
-    wire_layer = eng::Layer::create();
-    wire_layer->setScale(0.f);
-    addChild(wire_layer, kPopupZ);
-    for (const char* file : {"Make_Popup.png", "Popup_Magnate.png"}) {
-        auto part = eng::Sprite::create(file);
-        part->setPosition(designPoint(568, 320));
-        part->setScale(s);
-        wire_layer->addChild(part);
-    }
+    for (const char* file : {"Make_Popup.png", "Popup_Magnate.png"})
+        placeDesign(file, {568, 320}, 0, wire_layer.get())->setScale(s);
     for (int k = 1; k <= kSegments; ++k) {
         auto& segment = wire_segments[k];
-        segment = eng::Sprite::create("Drow_Line_" + std::to_string(k) + ".png");
+        segment = placeDesign("Drow_Line_" + std::to_string(k) + ".png", kSegmentAt[k], 0, wire_layer.get());
         segment->setAnchorPoint({0.5f, 1.f}); // grows downward from its top
-        segment->setPosition(designPoint(kSegmentAt[k]));
         segment->setScale(0.f);
-        wire_layer->addChild(segment);
     }
-    wire_tool = eng::Sprite::create("5_Use_Tool_4.png");
-    wire_tool->setPosition(designPoint(kWirePoint[0]));
+    wire_tool = placeDesign("5_Use_Tool_4.png", kWirePoint[0], 0, wire_layer.get());
     wire_tool->setScale(s);
-    wire_layer->addChild(wire_tool);
     iconPulse(wire_tool.get(), 1.f);
     wire_layer->runAction(act::scaleTo(0.5f, s));
 }

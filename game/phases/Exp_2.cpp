@@ -5,7 +5,7 @@
 #include "engine/content/ProgressBar.hpp"
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
 
 #include <string>
 
@@ -45,28 +45,22 @@ bool Exp_2::init() {
     const float s = designScale();
     for (int k = 1; k <= kSlots; ++k) tools[k] = makeTool("2_Use_Tool_" + std::to_string(k) + ".png");
 
-    auto child = [](eng::Node& parent, const std::string& file, Vec2 at, int z = 0) {
-        auto c = eng::Sprite::create(file);
-        c->setPosition(at);
-        parent.addChild(c, z);
-        return c;
-    };
-    plate_water = child(*tools[1], "Plate_Woter.png", {150, 86});
+    plate_water = place("Plate_Woter.png", {150, 86}, 0, tools[1].get());
     plate_water->setScale(0.f);
-    plate_rim = child(*tools[1], "2_Use_Tool_1_1.png", {151, 69});
+    plate_rim = place("2_Use_Tool_1_1.png", {151, 69}, 0, tools[1].get());
     plate_rim->setScale(s);
-    candle_flame = child(*tools[2], "level_2_Candle_2.png", {49, 71});
+    candle_flame = place("level_2_Candle_2.png", {49, 71}, 0, tools[2].get());
     candle_flame->setScale(0.f);
     candle_flame->setAnchorPoint({0.5f, 0.f});
     candle_flame->runAction(sway(5.f));
-    pouring_stream = child(*tools[3], "Woter_level_2_1.png", {8, 48});
+    pouring_stream = place("Woter_level_2_1.png", {8, 48}, 0, tools[3].get());
     pouring_stream->setScale(0.f);
     pouring_stream->setAnchorPoint({1.f, 0.9f});
     eng::FrameAnimationDef stream{
         .frames = {"Woter_level_2_1.png", "Woter_level_2_2.png", "Woter_level_2_3.png"},
         .delayPerUnit = 0.3f};
     pouring_stream->runAction(act::repeatForever(act::animate(stream)));
-    lighter_spark = child(*tools[4], "Ligtier_Spark.png", {1, 57});
+    lighter_spark = place("Ligtier_Spark.png", {1, 57}, 0, tools[4].get());
     lighter_spark->setScale(s);
     lighter_spark->setVisible(false);
     glass_water = eng::ProgressBar::create(eng::Sprite::create("Color_Woter.png"));

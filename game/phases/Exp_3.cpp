@@ -5,7 +5,7 @@
 #include "engine/content/ProgressBar.hpp"
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
 
 #include <cstdio>
 #include <string>
@@ -57,34 +57,26 @@ bool Exp_3::init() {
     for (int k = 1; k <= kSlots; ++k) tools[k] = makeTool("12_Use_Tool_" + std::to_string(k) + ".png");
     tools[7]->setFlippedX(true);
 
-    // Parts inside a picture, at the design scale, in the picture's own space.
-    auto part = [](eng::Node& parent, const std::string& file, Vec2 at, int z) {
-        auto c = eng::Sprite::create(file);
-        c->setPosition(at);
-        c->setScale(designRatioX(), designRatioY());
-        parent.addChild(c, z);
-        return c;
-    };
     for (int k = 1; k <= kCandles; ++k) {
-        flames[k] = part(*tools[k + 1], "12_Use_Tool_2_1.png", {37, 25}, 1);
+        flames[k] = addPart(*tools[k + 1], "12_Use_Tool_2_1.png", {37, 25}, 1);
         flames[k]->setAnchorPoint({0.5f, 0.f});
         flames[k]->runAction(sway());
-        smokes[k] = part(*tools[k + 1], "12_Use_Tool_1_5.png", {57, 75}, 1);
+        smokes[k] = addPart(*tools[k + 1], "12_Use_Tool_1_5.png", {57, 75}, 1);
         smokes[k]->setVisible(false);
         smokes[k]->runAction(sway());
     }
-    jar_filling = part(*tools[1], "12_Use_Tool_1_1.png", {68, 85}, -1);
-    vessel_inside = part(*tools[5], "12_Use_Tool_5_1.png", {44, 61}, -1);
-    vessel_flare = part(*tools[5], "12_Use_Tool_6_3.png", {34, 202}, -1);
+    jar_filling = addPart(*tools[1], "12_Use_Tool_1_1.png", {68, 85}, -1);
+    vessel_inside = addPart(*tools[5], "12_Use_Tool_5_1.png", {44, 61}, -1);
+    vessel_flare = addPart(*tools[5], "12_Use_Tool_6_3.png", {34, 202}, -1);
     vessel_flare->setScale(0.f);
     vessel_flare->setAnchorPoint({0.4f, 1.f});
-    vessel_foam = part(*tools[5], "12_Use_Tool_6_4.png", {42, 60}, -1);
+    vessel_foam = addPart(*tools[5], "12_Use_Tool_6_4.png", {42, 60}, -1);
     vessel_foam->setVisible(false);
-    pouring_stream = part(*tools[5], "12_Use_Tool_7_1.png", {37, 157}, -1);
+    pouring_stream = addPart(*tools[5], "12_Use_Tool_7_1.png", {37, 157}, -1);
     pouring_stream->setScale(-0.f, 0.f);
     pouring_stream->setAnchorPoint({1.f, 1.f});
     pouring_stream->runAction(frames("12_Use_Tool_7_%d.png"));
-    jar_gas = part(*tools[1], "12_Air_1.png", {70, 80}, -1);
+    jar_gas = addPart(*tools[1], "12_Air_1.png", {70, 80}, -1);
     jar_gas->setOpacity(0);
     jar_gas->runAction(frames("12_Air_%d.png"));
     vessel_level = eng::ProgressBar::create(eng::Sprite::create("12_Use_Tool_7_4.png"));

@@ -7,13 +7,12 @@
 #include "engine/core/Action.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
-#include "game/services/Outfits.hpp"
-#include "game/services/SkeletonCache.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 using eng::Vec2;
 namespace act = eng::act;
@@ -29,7 +28,7 @@ bool ExperimentScene::initExperiment(const ExperimentDef& def) {
     m_def = def;
     // No settings panel and no back key: an experiment is left only through
     // the close button of its finished explanation.
-    if (!initFrame({.settingsPanel = false, .keyListener = false, .useLastTouch = true})) return false;
+    if (!initBase({.settingsPanel = false, .keyListener = false, .useLastTouch = true})) return false;
     switch (def.number) {
     case 1:
         help_Exp_1 = hint_layer;
@@ -43,14 +42,9 @@ bool ExperimentScene::initExperiment(const ExperimentDef& def) {
     }
     explanation = def.explanation;
 
-    bg = addPart(*this, "LC_bg.png", {568, 320}, 0);
-    pupil = makePupil(def.pupil);
-    pupil->setScale(0.6f);
-    pupil->setPosition(designPoint(261, 107));
-    pupil->setAnimation(1, "Idle", false);
-    applyBaseLook(pupil.get(), def.pupil);
-    addChild(pupil, 0);
-    table = addPart(*this, "EXp_Common_Table.png", {568, 90}, 0);
+    bg = addPart(*this, "LC_bg.png", designPoint(568, 320), 0);
+    pupil = addPupil(def.pupil, {261, 107}, 0.6f, 0, /*loopIdle=*/false);
+    table = addPart(*this, "EXp_Common_Table.png", designPoint(568, 90), 0);
 
     complete_particle = eng::ParticleSystem::create("ToolComplete.plist");
     complete_particle->setPosition(designPoint(568, 320));
@@ -74,10 +68,8 @@ void ExperimentScene::setDesignScale(eng::Node& node) {
 
 std::shared_ptr<eng::Sprite> ExperimentScene::addPart(eng::Node& parent, const std::string& file, Vec2 at,
                                                       int z) {
-    auto s = eng::Sprite::create(file);
-    s->setPosition(designPoint(at));
+    auto s = place(file, at, z, &parent);
     setDesignScale(*s);
-    parent.addChild(s, z);
     return s;
 }
 
@@ -204,25 +196,30 @@ void ExperimentScene::Full_Parical_Run() {
     if (m_def.completionGate > 0.f) setToucheOff(m_def.completionGate);
 }
 
+std::pair<std::shared_ptr<eng::ColorLayer>, std::shared_ptr<eng::Layer>> ExperimentScene::addPopupLayers() {
+    play("pop_up_open.mp3");
+    auto cover = eng::ColorLayer::create({0, 0, 0, 170});
+    cover->setPosition(0, 0);
+    cover->setScale(designScale());
+    addChild(cover, kPopupZ);
+    auto layer = eng::Layer::create();
+    layer->setScale(0.f);
+    addChild(layer, kPopupZ);
+    return {cover, layer};
+}
+
+namespace {
+constexpr float kTextBoxTop = 470.f; // design y; the board spans 40..600
+constexpr float kTextBoxHeight = 390.f;
+} // namespace
+
 void ExperimentScene::Pop_up_Create() {
     touchOffForGood(); // until the text is typed out
     isPoppupOpen = true;
     m_explaining = true;
-    play("pop_up_open.mp3");
+    std::tie(popup_cover, popup_layer) = addPopupLayers();
     const float s = designScale();
-
-    popup_cover = eng::ColorLayer::create({0, 0, 0, 170});
-    popup_cover->setPosition(0, 0);
-    popup_cover->setScale(s);
-    addChild(popup_cover, kPopupZ);
-
-    popup_layer = eng::Layer::create();
-    popup_layer->setScale(0.f);
-    addChild(popup_layer, kPopupZ);
-    auto board = eng::Sprite::create("Final_Popup.png");
-    board->setPosition(designPoint(568, 320));
-    board->setScale(s);
-    popup_layer->addChild(board);
+    placeDesign("Final_Popup.png", {568, 320}, 0, popup_layer.get())->setScale(s);
     eng::LabelDef text{.text = "",
                        .fontFile = "ARLRDBD.ttf",
                        .fontSize = 40.f,
@@ -230,15 +227,16 @@ void ExperimentScene::Pop_up_Create() {
                        .shadow = true,
                        .shadowColor = {10, 10, 10, 255},
                        .shadowOffset = {0.f, -2.f},
-                       .boxSize = {700.f, 750.f},
-                       .hAlign = eng::TextHAlign::Left};
+                       .boxSize = {700.f, kTextBoxHeight},
+                       .hAlign = eng::TextHAlign::Left,
+                       .vAlign = eng::TextVAlign::Top};
+    // The text grows downwards from the top of its box, and the box lies
+    // inside the board, below the close button.
     popup_text = eng::Label::create(text);
-    popup_text->setPosition(designPoint(568, 110));
+    popup_text->setPosition(designPoint(568, kTextBoxTop - kTextBoxHeight / 2.f));
     popup_layer->addChild(popup_text);
-    popup_close = eng::Sprite::create("Final_Popup_Close.png");
-    popup_close->setPosition(designPoint(947, 529));
+    popup_close = placeDesign("Final_Popup_Close.png", {947, 529}, 0, popup_layer.get());
     popup_close->setScale(s);
-    popup_layer->addChild(popup_close);
     popup_layer->runAction(act::scaleTo(0.5f, s));
 
     typed_count = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The frame the three laboratory experiments (Exp_1..Exp_3) share: the lab
+// The base the three laboratory experiments (Exp_1..Exp_3) share: the lab
 // table, the pupil, a row of five tool icons used in a fixed order, the drag
 // of a tool picture onto its target sparkle, the completion sparkle, and the
 // explanation popup typed out letter by letter, whose close button pops the
@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace eng {
 class ColorLayer;
@@ -21,7 +22,7 @@ class SkeletonNode;
 
 struct ExperimentDef {
     int number = 1;   // the Exp_Complated entry, 1..3
-    int pupil = 1;    // pupil 1..4 (Part of the outfit catalogue)
+    int pupil = 1;    // pupil 1..4, shown in its base look
     int iconFile = 5; // P in "Penal_icon_<P>_<k>.png"
     // Icon places (design points, 1..5); with iconRow they are worked out
     // from the pictures: icon 1 at (120, 70), then each picture's width + 70.
@@ -60,7 +61,7 @@ public:
     // The explanation popup is up (only its close button reacts).
     bool isExplaining() const { return m_explaining; }
 
-    // --- the frame's routines ------------------------------------------------
+    // --- the shared routines -------------------------------------------------
     void Comman_Penal_Create();
     // A tool's effect is over: sparkle, the next icon becomes usable.
     void Partical_Run();
@@ -73,7 +74,7 @@ public:
     static void iconPulse(eng::Node* node, float delay);
 
 protected:
-    // The frame up to the tool pictures: hint layer, touch listener,
+    // The shared build up to the tool pictures: hint layer, touch listener,
     // background, pupil in its base look, table, completion particles.
     bool initExperiment(const ExperimentDef& def);
     // The rest of the build, after the experiment's own sprites: icons,
@@ -82,10 +83,13 @@ protected:
 
     // A tool picture at the design scale, parked far away, z 10.
     std::shared_ptr<eng::Sprite> makeTool(const std::string& file);
-    // A sprite at `at` (design) in `parent`'s space, at the design scale.
-    static std::shared_ptr<eng::Sprite> addPart(eng::Node& parent, const std::string& file, eng::Vec2 at,
-                                                int z);
+    // A sprite at `at` in `parent`'s space (a node position), at the design scale.
+    std::shared_ptr<eng::Sprite> addPart(eng::Node& parent, const std::string& file, eng::Vec2 at, int z);
     static void setDesignScale(eng::Node& node);
+    // With the popup sound: the dark cover over the scene and the popup's own
+    // layer, shrunk to nothing until the caller has filled it and grows it,
+    // both at kPopupZ.
+    std::pair<std::shared_ptr<eng::ColorLayer>, std::shared_ptr<eng::Layer>> addPopupLayers();
 
     // --- what each experiment says about its tools ---------------------------------
     // The picture and the target (design point) of the held tool.

@@ -5,11 +5,9 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
-#include "game/services/Outfits.hpp"
-#include "game/services/SkeletonCache.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Reach.hpp"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -53,10 +51,6 @@ Vec2 rightColumnHint(float x, float y) {
     return {x - kRight / designRatioX(), y};
 }
 
-bool within(Vec2 a, Vec2 b, float reach) {
-    return std::abs(a.x - b.x) <= reach && std::abs(a.y - b.y) <= reach;
-}
-
 void play(const char* file) {
     eng::AudioEngine::get().playEffect(file);
 }
@@ -74,34 +68,34 @@ std::shared_ptr<eng::Scene> View_1::createScene() {
 
 bool View_1::init() {
     // Settings panel at (-320, 80) z 100, then the main hint layer at z 1001.
-    if (!initFrame()) return false;
+    if (!initBase()) return false;
     for (int k = 1; k <= kItemHints; ++k) {
         item_hints[k] = helper_class::create();
         addChild(item_hints[k], kItemHintZ);
         item_hints[k]->Hint_main();
     }
 
-    bg = place("View_1_BG.png", designPoint(568, 320), 0);
-    water = place("View_1_Water.png", designPoint(kWater), 0);
-    board_text = place("View_1_Board_text_0.png", designPoint(574, 522), 0);
+    bg = placeDesign("View_1_BG.png", {568, 320}, 0);
+    water = placeDesign("View_1_Water.png", kWater, 0);
+    board_text = placeDesign("View_1_Board_text_0.png", {574, 522}, 0);
     for (int k = 1; k <= kCupboard; ++k) {
-        cup_slots[k] = place(numbered("View_1_Cup_Board_Obj_%d.png", k), designPoint(kCupSlot[k]), 0);
+        cup_slots[k] = placeDesign(numbered("View_1_Cup_Board_Obj_%d.png", k), kCupSlot[k], 0);
         cup_slots[k]->setOpacity(0);
     }
     cup_slots[1]->setTexture("View_1_Cup_Board_Obj_7.png"); // object 1 stands upright on the shelf
     addPupils();
-    main_table = place("View_1_Main_tabel_0.png", designPoint(568, 235), 0);
-    main_chair = place("View_1_Main_Chair_0.png", designPoint(568, 152), 0);
-    board_dust[1] = place("View_1_Board_Dust_1.png", designPoint(kDust[1]), 0);
-    board_dust[2] = place("View_1_Board_Dust_2.png", designPoint(kDust[2]), 0);
+    main_table = placeDesign("View_1_Main_tabel_0.png", {568, 235}, 0);
+    main_chair = placeDesign("View_1_Main_Chair_0.png", {568, 152}, 0);
+    board_dust[1] = placeDesign("View_1_Board_Dust_1.png", kDust[1], 0);
+    board_dust[2] = placeDesign("View_1_Board_Dust_2.png", kDust[2], 0);
     for (int k = 1; k <= kLitter; ++k)
-        litter[k] = place(numbered("View_1_Dust_obj_%d.png", k), designPoint(kLitterAt[k]), 1);
-    bin_back = place("View_1_Dust_been_Back.png", designPoint(kBin), 0);
-    bin_front = place("View_1_Dust_been_Front.png", designPoint(kBin), 2);
+        litter[k] = placeDesign(numbered("View_1_Dust_obj_%d.png", k), kLitterAt[k], 1);
+    bin_back = placeDesign("View_1_Dust_been_Back.png", kBin, 0);
+    bin_front = placeDesign("View_1_Dust_been_Front.png", kBin, 2);
     for (int k = 1; k <= kCupboard; ++k)
-        floor_objects[k] = place(numbered("View_1_Cup_Board_Obj_%d.png", k), designPoint(kFloorAt[k]), 0);
-    sponge = place("View_1_Sponge_Move.png", designPoint(-250, 159), 20);
-    cleaner = place("View_1_Cleaner_Move.png", designPoint(-250, 447), 20);
+        floor_objects[k] = placeDesign(numbered("View_1_Cup_Board_Obj_%d.png", k), kFloorAt[k], 0);
+    sponge = placeDesign("View_1_Sponge_Move.png", {-250, 159}, 20);
+    cleaner = placeDesign("View_1_Cleaner_Move.png", {-250, 447}, 20);
 
     choice_panel = place("View_1_Panel.png", rightColumn(946, 328), 0);
     choice_panel->setScale(0.f, 1.f); // closed
@@ -113,7 +107,7 @@ bool View_1::init() {
         }
     }
     for (int t = 1; t <= kTabs; ++t)
-        tabs[t] = place(numbered("View_1_Panel_obj_%d.png", t), designPoint(1250, kTabY[t]), 0);
+        tabs[t] = placeDesign(numbered("View_1_Panel_obj_%d.png", t), {1250, kTabY[t]}, 0);
     done_button = place("Setting_Done.png", rightColumn(1080, 130), 0);
     done_button->setVisible(false);
     helper_class::Scale_in_out(done_button.get());
@@ -127,15 +121,8 @@ bool View_1::init() {
 }
 
 void View_1::addPupils() {
-    for (int n = 1; n <= kPupils; ++n) {
-        auto& pupil = pupils[n];
-        pupil = makePupil(n);
-        pupil->setScale(kPupilScale);
-        pupil->setPosition(designPoint(kPupilStart[n]));
-        pupil->setAnimation(1, "Idle", true);
-        applyBaseLook(pupil.get(), n); // no outfit of the dress-up phase yet
-        addChild(pupil, 0);
-    }
+    // No outfit of the dress-up phase yet: the base look.
+    for (int n = 1; n <= kPupils; ++n) pupils[n] = addPupil(n, kPupilStart[n], kPupilScale);
 }
 
 void View_1::Panel_Scale() {
@@ -171,12 +158,7 @@ void View_1::dragLitter(Vec2 finger) {
 
     item->setLocalZOrder(1);
     hint_layer->hide_hint();
-    // A hop over the rim while it spins into the bin; the jump adds its arc
-    // on top of the straight move.
-    item->runAction(act::seq(act::par(act::moveTo(0.75f, bin_front->getPosition()),
-                                      act::jumpTo(0.75f, finger, 150.f, 1), act::rotateBy(0.75f, -720.f)),
-                             act::callFuncN([](eng::Node* n) { parkSprite(n); })));
-    hint_layer->parti_main(bin_front->getPosition(), 0.75f);
+    throwIntoBin(item, finger, bin_front->getPosition());
     drag_item = 0; // the finger holds nothing now, whatever it does until the gate opens
     if (++done_count == kLitter) {
         litterDone();
@@ -213,7 +195,7 @@ void View_1::rubBoard(Vec2 finger) {
     // Both patches lie close together, so one stroke can rub both at once.
     for (int i = 1; i <= 2; ++i) {
         eng::Sprite* dust = board_dust[i].get();
-        if (!within(dust->getPosition(), cleaner->getPosition(), kDustReach)) continue;
+        if (!withinSquare(dust->getPosition(), cleaner->getPosition(), kDustReach)) continue;
         rubSound();
         if (i == 1) item_hints[1]->hide_hint();
         const uint8_t o = dust->getOpacity();
@@ -299,7 +281,8 @@ void View_1::dragFloorObject(Vec2 finger) {
     eng::Sprite* slot = cup_slots[k].get();
     object->setPosition(finger.x, finger.y + 50.f);
     object->setLocalZOrder(10);
-    if (!within(object->getPosition(), slot->getPosition(), kSlotReach)) return; // only its own slot takes it
+    if (!withinSquare(object->getPosition(), slot->getPosition(), kSlotReach))
+        return; // only its own slot takes it
 
     object->stopAllActions();
     object->runAction(act::seq(act::par(act::moveTo(0.35f, slot->getPosition()), act::scaleTo(0.35f, 0.85f)),

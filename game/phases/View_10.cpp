@@ -7,14 +7,12 @@
 #include "engine/core/Director.hpp"
 #include "engine/render/RenderTarget.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/phases/Exp_1.hpp"
 #include "game/phases/Exp_2.hpp"
 #include "game/phases/Exp_3.hpp"
-#include "game/services/Outfits.hpp"
-#include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -66,53 +64,39 @@ std::shared_ptr<eng::Scene> View_10::createScene() {
 
 // --- layout -------------------------------------------------------------------
 
-std::shared_ptr<eng::Sprite> View_10::place(const std::string& file, Vec2 designAt, int z) {
-    auto s = eng::Sprite::create(file);
-    s->setPosition(designPoint(designAt));
-    addChild(s, z);
-    return s;
-}
-
 bool View_10::init() {
     // Settings panel at (-320, 80) z 100, then the main hint layer at z 1001.
-    if (!initFrame()) return false;
+    if (!initBase()) return false;
     for (int i = 0; i < kItemHints; ++i) {
         item_hints[i] = helper_class::create();
         addChild(item_hints[i], kItemHintZ);
         item_hints[i]->Hint_main();
     }
 
-    bg = place("LC_bg.png", {568, 320}, 0);
-    for (int n = 1; n <= kPupils; ++n) {
-        auto& pupil = pupils[n];
-        pupil = makePupil(n);
-        pupil->setScale(kPupilScale);
-        pupil->setPosition(designPoint(kPupilStart[n]));
-        pupil->setAnimation(1, "Idle", false);
-        applyBaseLook(pupil.get(), n);
-        addChild(pupil, 5);
-    }
+    bg = placeDesign("LC_bg.png", {568, 320}, 0);
+    for (int n = 1; n <= kPupils; ++n)
+        pupils[n] = addPupil(n, kPupilStart[n], kPupilScale, 5, /*loopIdle=*/false);
     for (int n = 1; n <= kPictures; ++n) {
-        pictures[n] = place(numbered("LC_Popup_%d.png", n), kPictureAt[n], 5);
+        pictures[n] = placeDesign(numbered("LC_Popup_%d.png", n), kPictureAt[n], 5);
         pictures[n]->setOpacity(0);
     }
-    lab_table = place("EXp_Common_Table.png", {568, -300}, 5);
+    lab_table = placeDesign("EXp_Common_Table.png", {568, -300}, 5);
     // The dirty picture only feeds the dirt layer; the clean floor covers it.
-    dirty_floor = place("LC_Floor_Dart_2.png", kFloorAt, 0);
-    clean_floor = place("LC_Floor_Back.png", kFloorAt, 0);
+    dirty_floor = placeDesign("LC_Floor_Dart_2.png", kFloorAt, 0);
+    clean_floor = placeDesign("LC_Floor_Back.png", kFloorAt, 0);
 
     // Created interleaved, which fixes their draw order within z 5.
     for (int k = 1; k <= kLitter; ++k) {
-        litter[k] = place(numbered("LC_Dust_%d.png", k), kLitterAt[k], 5);
-        if (k <= kPuddles) puddles[k] = place(numbered("LC_Water_%d.png", k), kPuddleAt[k], 5);
-        if (k <= kStains) stains[k] = place(numbered("LC_Durt_%d.png", k), kStainAt[k], 5);
+        litter[k] = placeDesign(numbered("LC_Dust_%d.png", k), kLitterAt[k], 5);
+        if (k <= kPuddles) puddles[k] = placeDesign(numbered("LC_Water_%d.png", k), kPuddleAt[k], 5);
+        if (k <= kStains) stains[k] = placeDesign(numbered("LC_Durt_%d.png", k), kStainAt[k], 5);
     }
-    bin_back = place("LC_Dustbin_Back.png", kBin, 3);
-    bin_front = place("LC_Dustbin_Front.png", kBin, 5);
-    sponge = place("LC_Move_Sponge.png", {-250, 227}, 5);
-    cleaner = place("LC_Move_Cleaner.png", {1350, 173}, 5);
-    broom = place("LC_Move_Zadu.png", {-250, 200}, 5);
-    broom_probe = place("LC_Dust_1.png", {992, 143}, 5);
+    bin_back = placeDesign("LC_Dustbin_Back.png", kBin, 3);
+    bin_front = placeDesign("LC_Dustbin_Front.png", kBin, 5);
+    sponge = placeDesign("LC_Move_Sponge.png", {-250, 227}, 5);
+    cleaner = placeDesign("LC_Move_Cleaner.png", {1350, 173}, 5);
+    broom = placeDesign("LC_Move_Zadu.png", {-250, 200}, 5);
+    broom_probe = placeDesign("LC_Dust_1.png", {992, 143}, 5);
     broom_probe->setScale(0.2f);
     broom_probe->setVisible(false);
     brush = eng::Sprite::create("DOT.png");
@@ -127,11 +111,11 @@ bool View_10::init() {
     addChild(floor_dirt, 2);
 
     for (int k = 0; k < kCheckPoints; ++k) {
-        check_points[k] = place("LC_Dust_1.png", checkPointsAt()[k], 15);
+        check_points[k] = placeDesign("LC_Dust_1.png", checkPointsAt()[k], 15);
         check_points[k]->setVisible(false);
         check_points[k]->setOpacity(255);
     }
-    done_button = place("Setting_Done.png", kDoneAt, 15);
+    done_button = placeDesign("Setting_Done.png", kDoneAt, 15);
     done_button->setVisible(false);
     helper_class::Scale_in_out(done_button.get());
 
@@ -158,7 +142,7 @@ void View_10::scale_Change() {
 void View_10::resetTexture() {
     setSceneScaleY(1.f);
     floor_dirt->clear({0, 0, 0, 0});
-    // The target's pixel space is the scene's: it is as large as the frame and centred on it.
+    // The target's pixel space is the scene's: it is as large as the design space and centred on it.
     floor_dirt->drawNode(*dirty_floor);
     scale_Change();
 }
@@ -174,11 +158,7 @@ void View_10::dragLitter(Vec2 finger) {
 
     item->setLocalZOrder(4); // between the two halves of the bin
     hint_layer->hide_hint();
-    item->runAction(
-        act::seq(act::par(act::jumpTo(0.75f, finger, 150.f, 1), act::moveTo(0.75f, bin_front->getPosition()),
-                          act::rotateBy(0.75f, -720.f)),
-                 act::callFuncN([](eng::Node* n) { parkSprite(n); })));
-    hint_layer->parti_main(bin_front->getPosition(), 0.75f);
+    throwIntoBin(item, finger, bin_front->getPosition());
     drag_item = 0;
     if (++done_count == kLitter)
         litterDone();
@@ -355,6 +335,7 @@ void View_10::update(float /*dt*/) {
 }
 
 bool View_10::touchPicture(Vec2 p) {
+    if (m_experimentOpen) return true; // swallowed until the experiment is up
     for (int n = 1; n <= kPictures; ++n) {
         // Only a picture that has fully faded in opens its experiment.
         if (pictures[n]->getOpacity() != 255 || !pictures[n]->getBoundingBox().containsPoint(p)) continue;
@@ -378,10 +359,16 @@ void View_10::openExperiment(int n) {
         experiment = Exp_3::createScene();
         break;
     }
-    // Closed at once, so a second finger in the same frame cannot push twice;
-    // the gate runs on when the laboratory comes back.
-    setToucheOff(0.5f);
+    // The push happens at the next frame: a second finger before it must not
+    // push another. A flag rather than a timed gate, so the first tap after
+    // the return (the done button, the next picture) is not lost.
+    m_experimentOpen = true;
     eng::Director::get().pushScene(experiment);
+}
+
+void View_10::onEnter() {
+    PhaseScene::onEnter();
+    m_experimentOpen = false;
 }
 
 // --- completion -----------------------------------------------------------------------
@@ -390,7 +377,7 @@ void View_10::phaseDone() {
     showPicture(0, 0.f);
     hint_layer->parti_full_main(1.f);
     done_button->setVisible(true);
-    hint_layer->blink_hint_Hand(1.f, kDoneAt.x, kDoneAt.y);
+    hint_layer->blink_hint_Hand_beside(1.f, done_button->getBoundingBox());
     writeProgress(11, 1);
 }
 

@@ -87,14 +87,15 @@ public:
     std::array<std::shared_ptr<eng::Sprite>, kCheckPoints> check_points;
     std::shared_ptr<eng::Sprite> done_button;
 
+    // Back from an experiment (or first shown): the laboratory answers at once.
+    void onEnter() override;
+
 protected:
     void onTouchesBegan(const eng::Touch& touch) override;
     void onTouchesMoved(const eng::Touch& touch) override;
     void onTouchesEnded(const eng::Touch& touch) override;
 
 private:
-    std::shared_ptr<eng::Sprite> place(const std::string& file, eng::Vec2 designAt, int z);
-
     // --- the jobs, in order ------------------------------------------------------
     void dragLitter(eng::Vec2 finger);
     void litterDone();
@@ -124,4 +125,6 @@ private:
     void setSceneScaleY(float s);
 
     bool m_finaleRequested = false;
+    // An experiment has been pushed and the laboratory is not back yet.
+    bool m_experimentOpen = false;
 };

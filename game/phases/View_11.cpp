@@ -3,10 +3,10 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/physics/PhysicsDebugDraw.hpp"
 #include "game/services/SkeletonCache.hpp"
 #include "game/services/Spine_Helper.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdlib>
 
@@ -39,7 +39,7 @@ View_11::~View_11() {
 // --- layout -----------------------------------------------------------------
 
 bool View_11::init() {
-    if (!initFrame({.hintBeforePanel = true, .hintZ = 1010})) return false;
+    if (!initBase({.hintBeforePanel = true, .hintZ = 1010})) return false;
 
     bg = eng::Sprite::create("Basket_View_Bg.png");
     bg->setPosition(designPoint(568, 320));
@@ -89,7 +89,7 @@ bool View_11::init() {
 
 void View_11::Create_Box_2d() {
     // The floor spans the design width, whatever the screen.
-    const float w = designFrame().width;
+    const float w = designSize().width;
     addWall(w, 10.f, w / 2.f, 0.f);
     for (size_t i = 1; i < basketball::kWalls.size(); ++i) flight.addWall(basketball::kWalls[i]);
     flight.launchPower = basketball::kLaunchPower;
@@ -116,23 +116,17 @@ void View_11::Create_Basket_popup() {
     addChild(popup, 1001, kPopupTag);
     popup->runAction(act::easeBackInOut(act::moveTo(0.5f, {0.f, 0.f})));
 
-    auto add = [this](const char* file, Vec2 at) {
-        auto s = eng::Sprite::create(file);
-        s->setPosition(designPoint(at));
-        popup->addChild(s);
-        return s;
-    };
-    add("BG_BLACK.png", {568, 320});
-    add("BV_Popup_Main.png", {568, 320});
-    ring = add("BV_Popup_Ring.png", {562, 320});
+    placeDesign("BG_BLACK.png", {568, 320}, 0, popup.get());
+    placeDesign("BV_Popup_Main.png", {568, 320}, 0, popup.get());
+    ring = placeDesign("BV_Popup_Ring.png", {562, 320}, 0, popup.get());
     for (int i = 1; i <= kGlueSpots; ++i) {
-        glue_spots[i] = add("BV_Popup_Glew.png", kGlueAt[i]);
+        glue_spots[i] = placeDesign("BV_Popup_Glew.png", kGlueAt[i], 0, popup.get());
         glue_spots[i]->setVisible(false);
     }
-    basket = add("BV_Popup_Basket.png", {-250, 148});
-    glue_tube = add("BV_Popup_Glew_Move.png", {-250, 162});
+    basket = placeDesign("BV_Popup_Basket.png", {-250, 148}, 0, popup.get());
+    glue_tube = placeDesign("BV_Popup_Glew_Move.png", {-250, 162}, 0, popup.get());
     glue_tube->runAction(act::seq(act::delay(1.f), act::moveTo(0.5f, designPoint(kTubeHome))));
-    glue_drop = add("BV_Popup_Glew.png", {-250, 150});
+    glue_drop = placeDesign("BV_Popup_Glew.png", {-250, 150}, 0, popup.get());
     glue_drop->setScale(0.5f);
 }
 

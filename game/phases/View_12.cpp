@@ -4,10 +4,12 @@
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Reach.hpp"
 #include "game/services/SkeletonCache.hpp"
 #include "game/services/Spine_Helper.hpp"
-#include "game/shell/Globals.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -46,7 +48,7 @@ std::shared_ptr<eng::Scene> View_12::createScene() {
 // --- layout -----------------------------------------------------------------
 
 bool View_12::init() {
-    if (!initFrame()) return false;
+    if (!initBase()) return false;
     step = 1;
 
     bg = eng::Sprite::create("FootBall_Bg.png");
@@ -197,6 +199,27 @@ void View_12::Create_Play_Area() {
     for (int k = 1; k <= kGoals; ++k) goal_icons[k]->setVisible(true);
     arrow->setVisible(true);
     ball->setVisible(true);
+    showAimHint();
+}
+
+void View_12::showAimHint() {
+    if (!needs_aim_hint || !arrow->isVisible()) return;
+    // The fingertip (the picture's upper left) sweeps across the arrow's
+    // upper half, the way a finger turns it.
+    const eng::Size hand = hint_layer->hint_hand->getContentSize();
+    const Vec2 tipToCentre(0.4f * hand.width, -0.4f * hand.height);
+    const Vec2 from = arrow->getPosition() + Vec2(-24.f, 180.f) + tipToCentre;
+    const Vec2 to = arrow->getPosition() + Vec2(24.f, 170.f) + tipToCentre;
+    hint_layer->one_way_hint(0.8f, from.x, from.y, to.x, to.y, 0.3f, 0.f);
+}
+
+float View_12::netX(float t) {
+    return std::clamp(t, kGoalMouthLeft, kGoalMouthRight);
+}
+
+float View_12::restX(float t) {
+    // Down the net and a little outwards, never past a post.
+    return std::clamp(t >= 568.f ? t + 75.f : t - 75.f, kGoalMouthLeft, kGoalMouthRight);
 }
 
 float View_12::tipX() const {
@@ -246,8 +269,7 @@ void View_12::carrySoil() {
     if (carrying_soil == 0) {
         const Vec2 clod = cartSoilPosition(soil_index);
         const Vec2 blade = blade_marker->getPosition();
-        if (std::abs(blade.x - clod.x) <= kPickUpTolerance &&
-            std::abs(blade.y - clod.y) <= kPickUpTolerance) {
+        if (withinSquare(blade, clod, kPickUpTolerance)) {
             hint_layer->hide_hint();
             const Vec2 heap = soil_heap[size_t(soil_index)]->getPosition();
             hint_layer->blink_hint(0.f, heap.x, heap.y);
@@ -301,6 +323,7 @@ void View_12::flattenSoil() {
         // Flat: the turf rolls in, the shovel is put away.
         turf->runAction(
             act::seq(act::delay(0.75f), act::easeBackInOut(act::moveTo(0.75f, designPoint(kTurfHome)))));
+        hint_layer->blink_hint(1.5f, kTurfHome.x, kTurfHome.y); // as it comes to rest
         parkSprite(blade_marker.get());
         parkSprite(shovel.get());
         hint_layer->parti_main(bare_patch->getPosition(), 0.f);
@@ -312,6 +335,7 @@ void View_12::flattenSoil() {
 void View_12::dragTurf(Vec2 p) {
     turf->setPosition(p.x, p.y + 40.f);
     if (!turf->getBoundingBox().intersectsRect(bare_patch->getBoundingBox())) return;
+    hint_layer->hide_hint();
     turf->runAction(act::seq(act::moveTo(0.5f, designPoint(kTurfOnPatch)), act::delay(1.5f),
                              act::fadeOut(0.75f), act::callFuncN([](eng::Node* n) { parkSprite(n); })));
     bare_patch->runAction(act::seq(act::delay(0.6f), act::callFuncN([](eng::Node* n) { parkSprite(n); })));
@@ -323,6 +347,7 @@ void View_12::dragTurf(Vec2 p) {
 }
 
 void View_12::shoot() {
+    needs_aim_hint = false;
     const float t = tipX();
     arrow->setVisible(false);
     const int w = eng::Random::shared().randomInt(1, 3);
@@ -340,12 +365,14 @@ void View_12::shoot() {
         const float h = kHeights[eng::Random::shared().randomInt(1, 3) - 1];
         // Into the net, then down it with one hop: a hop that lands where it
         // starts plus a slide down the net is one jump to the foot of the net.
-        const Vec2 foot(t >= 568.f ? t + 75.f : t - 75.f, 329.f);
+        // A shot at the arrow's limit would pass a post, so it is taken in.
+        const Vec2 foot(restX(t), 329.f);
         const int icon = goals;
         ball->stopAllActions();
-        ball->runAction(act::seq(
-            act::par(act::moveTo(0.25f, {t, h}), act::scaleTo(0.25f, 0.6f)), act::jumpTo(0.5f, foot, 75.f, 1),
-            act::callFunc([this, icon] { goal_icons[size_t(icon)]->setOpacity(kIconScored); })));
+        ball->runAction(act::seq(act::par(act::moveTo(0.25f, {netX(t), h}), act::scaleTo(0.25f, 0.6f)),
+                                 act::jumpTo(0.5f, foot, 75.f, 1), act::callFunc([this, icon] {
+                                     goal_icons[size_t(icon)]->setOpacity(kIconScored);
+                                 })));
     }
     if (goals == kGoals) {
         complete();
@@ -380,8 +407,10 @@ void View_12::onTouchesBegan(const eng::Touch& touch) {
     } else if (turf->getBoundingBox().containsPoint(p)) {
         helper_class::Tap_sound();
         helper_class::Scale_in_out_once(turf.get());
+        hint_layer->blink_hint(0.f, bare_patch->getPositionX(), bare_patch->getPositionY());
         drag_item = 2;
     } else if (arrow->getBoundingBox().containsPoint(p) && arrow->isVisible() && step == 4) {
+        hint_layer->hide_hint();
         updateAngle_start(p);
         drag_item = 3;
     }
@@ -419,7 +448,7 @@ void View_12::onTouchesEnded(const eng::Touch& /*touch*/) {
         break;
     case 2:
         turf->setPosition(designPoint(kTurfHome));
-        hint_layer->hide_hint();
+        hint_layer->blink_hint(0.f, kTurfHome.x, kTurfHome.y);
         break;
     case 3:
         shoot();

@@ -28,6 +28,10 @@ public:
     static constexpr std::array<eng::Vec2, kClods + 1> kHeapAt{{{}, {141, 240}, {231, 244}, {187, 214}}};
     // Cart clods, in the cart's own space.
     static constexpr std::array<eng::Vec2, kClods + 1> kCartClodAt{{{}, {86, 119}, {164, 122}, {249, 139}}};
+    // A scored ball ends between the posts: the inside of the net's posts
+    // less half the ball as it flies in (scale 0.6).
+    static constexpr float kGoalMouthLeft = 310.f;
+    static constexpr float kGoalMouthRight = 826.f;
     // The keeper stops every shot whose tip ends within this band.
     static constexpr float kKeeperReachLeft = 500.f;
     static constexpr float kKeeperReachRight = 620.f;
@@ -55,14 +59,19 @@ public:
     static bool isAimable(float r);
     // x of the arrow tip in scene space: where the shot goes.
     float tipX() const;
+    // Where a goal aimed at x = t meets the net, and where it comes to rest
+    // at the foot of the net: both inside the goal mouth.
+    static float netX(float t);
+    static float restX(float t);
 
     int step = 1;          // 1 carry clods, 2 flatten, 3 lay the turf, 4 penalties, 5 finished
     int drag_item = 0;     // 0 nothing, 1 shovel, 2 turf, 3 aiming arrow
     int soil_index = 1;    // the clod being carried, 1..3
     int carrying_soil = 0; // 1 while a clod lies on the shovel
     int goals = 0;
-    float prev_angle = 0.f; // finger angle of the last aiming event
-    float angle_step = 0.f; // and its last change
+    float prev_angle = 0.f;     // finger angle of the last aiming event
+    float angle_step = 0.f;     // and its last change
+    bool needs_aim_hint = true; // until the first shot
 
     std::shared_ptr<eng::Sprite> bg, goal_net, bare_patch, turf, cart, cart_back, shovel, blade_marker,
         shovel_soil, arrow, arrow_tip, ball;
@@ -87,6 +96,8 @@ private:
     float fingerAngle(eng::Vec2 p) const;
     void keeperIdle();
     void keeperToMiddle();
+    // The hand turns round the arrow's tip: press, turn, let go.
+    void showAimHint();
 
     // The step machine, driven by the shovel and the turf.
     void carrySoil();

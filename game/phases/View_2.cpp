@@ -9,10 +9,10 @@
 #include "engine/render/RenderTarget.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdio>
 
@@ -57,17 +57,12 @@ Vec2 View_2::swatchPosition(int i) {
 
 bool View_2::init() {
     Rendom_generated();
-    if (!initFrame({.hintZ = 1020})) return false;
+    if (!initBase({.hintZ = 1020})) return false;
 
     createScenery();
     createPupils();
 
-    for (int k = 1; k <= kPupils; ++k) {
-        bubbles[k] = eng::Sprite::create("Charcter_Thinking_Popup.png");
-        bubbles[k]->setPosition(designPoint(bubblePositions()[k]));
-        bubbles[k]->setOpacity(0);
-        addChild(bubbles[k], 0);
-    }
+    bubbles = addThoughtBubbles(bubblePositions());
 
     auto table = eng::Sprite::create("View_2_Table.png");
     table->setPosition(designPoint(568, 158));
@@ -88,19 +83,7 @@ void View_2::Rendom_generated() {
 }
 
 void View_2::createScenery() {
-    struct Piece {
-        const char* file;
-        Vec2 at;
-    };
-    static const Piece kScenery[] = {
-        {"View_2_BG.png", {568, 320}},
-        {"View_2_Clock_Back.png", {569, 546}},
-        {"View_2_Clock_Niddle_Small.png", {544, 544}},
-        {"View_2_Clock_Big.png", {586, 540}},
-        {"View_2_Clock_Front.png", {569, 546}},
-        {"View_2_Chair.png", {568, 230}},
-    };
-    for (const Piece& piece : kScenery) place(piece.file, designPoint(piece.at));
+    placeClassroom("View_2_BG.png", "View_2_Chair.png");
 }
 
 void View_2::createPupils() {

@@ -4,14 +4,15 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/TouchArea.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
 #include "game/services/Spine_Helper.hpp"
-#include "game/shell/Globals.hpp"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using eng::Vec2;
 namespace act = eng::act;
@@ -25,6 +26,8 @@ constexpr Vec2 kPupilPlaces[5] = {
 
 constexpr Vec2 kBookStandIn{573, 146};
 constexpr Vec2 kBookStandOut{573, -250};
+// The open book on top of the stand's pole, where a tap opens the book.
+constexpr Vec2 kBookOnStand{573, 191};
 
 struct BookPlace {
     Vec2 icon;
@@ -33,10 +36,10 @@ struct BookPlace {
 constexpr BookPlace kBookPlaces[View_3::kBookPictures + 1] = {
     {{}, {}},
     {{398, 73}, {654, 348}},
-    {{485, 74}, {825, 517}},
-    {{565, 70}, {488, 263}},
-    {{653, 71}, {370, 349}},
-    {{710, 75}, {832, 271}},
+    {{472, 74}, {825, 517}},
+    {{546, 70}, {488, 263}},
+    {{619, 71}, {370, 349}},
+    {{693, 75}, {832, 271}},
     {{767, 72}, {449, 434}},
 };
 
@@ -52,14 +55,15 @@ eng::Rect View_3::designRect(float x, float y, float w, float h) {
     return {designPoint(x, y), {w * designRatioX(), h * designRatioY()}};
 }
 
-bool View_3::withinSquare(Vec2 a, Vec2 b, float n) {
-    return std::fabs(a.x - b.x) <= n * designRatioX() && std::fabs(a.y - b.y) <= n * designRatioY();
+void View_3::hintAt(helper_class& h, float delay, Vec2 p) {
+    h.hide_hint();
+    h.blink_hint(delay, p.x, p.y);
 }
 
 // --- layout -----------------------------------------------------------------
 
 bool View_3::init() {
-    if (!initFrame({.hintZ = 1020})) return false;
+    if (!initBase({.hintZ = 1020})) return false;
     mainHint = hint_layer;
     mainHint->hint_sparkle->setColor(kRed);
     for (int i = 1; i <= kPointers; ++i) {
@@ -155,7 +159,7 @@ bool View_3::roomBegan(Vec2 p) {
     return false;
 }
 
-// --- the popup frame ----------------------------------------------------------
+// --- opening and closing a popup ----------------------------------------------------------
 
 std::shared_ptr<eng::Layer> View_3::openPopup(int tag) {
     if (settings_panel) settings_panel->disableAll();
@@ -168,7 +172,7 @@ std::shared_ptr<eng::Layer> View_3::openPopup(int tag) {
     popup->stopAllActions();
     popup->runAction(act::moveTo(0.5f, pivot));
     setToucheOff(0.5f);
-    addTo(*popup, "BG_BLACK.png", {568, 320});
+    placeDesign("BG_BLACK.png", {568, 320}, 0, popup.get());
     return popup;
 }
 
@@ -181,13 +185,6 @@ void View_3::closePopup(const std::shared_ptr<eng::Layer>& popup, float wait) {
                                   if (panel) panel->enableAll();
                               }),
                               act::removeSelf()));
-}
-
-std::shared_ptr<eng::Sprite> View_3::addTo(eng::Layer& popup, const char* file, Vec2 at, int z) {
-    auto s = eng::Sprite::create(file);
-    s->setPosition(designPoint(at));
-    popup.addChild(s, z);
-    return s;
 }
 
 void View_3::pulse(eng::Node* icon) {
@@ -232,7 +229,7 @@ void View_3::callBookStand() {
     ++bookStandCalls;
     bookStand->stopAllActions();
     bookStand->runAction(act::seq(act::delay(3.f), act::moveTo(0.5f, designPoint(kBookStandIn))));
-    pointersB[5]->blink_hint_2(3.5f, 569, 119);
+    pointersB[5]->blink_hint_2(3.5f, kBookOnStand.x, kBookOnStand.y);
     setToucheOff(3.5f);
     guitarDone = 2;
 }
@@ -241,29 +238,37 @@ void View_3::callBookStand() {
 
 void View_3::Create_Book_Popup() {
     bookPopup = openPopup(kBookTag);
-    addTo(*bookPopup, "VIew_3_Book_popup.png", {568, 365});
-    addTo(*bookPopup, "VIew_3_Book_Panel.png", {568, 76});
+    placeDesign("VIew_3_Book_popup.png", {568, 365}, 0, bookPopup.get());
+    placeDesign("VIew_3_Book_Panel.png", {568, 76}, 0, bookPopup.get());
     for (int k = 1; k <= kBookPictures; ++k) {
-        bookIcons[k] =
-            addTo(*bookPopup, numbered("VIew_3_Book_Panel_Obj_%d.png", k).c_str(), kBookPlaces[k].icon, 1);
-        silhouettes[k] =
-            addTo(*bookPopup, numbered("VIew_3_Book_Use_Black_%d.png", k).c_str(), kBookPlaces[k].silhouette);
-        pictures[k] = addTo(*bookPopup, numbered("VIew_3_Book_Main_Obj_%d.png", k).c_str(), {});
+        bookIcons[k] = placeDesign(numbered("VIew_3_Book_Panel_Obj_%d.png", k).c_str(), kBookPlaces[k].icon,
+                                   1, bookPopup.get());
+        silhouettes[k] = placeDesign(numbered("VIew_3_Book_Use_Black_%d.png", k).c_str(),
+                                     kBookPlaces[k].silhouette, 0, bookPopup.get());
+        pictures[k] = placeDesign(numbered("VIew_3_Book_Main_Obj_%d.png", k).c_str(), {}, 0, bookPopup.get());
         parkSprite(pictures[k].get());
     }
     bookTool = 0;
 }
 
 bool View_3::bookBegan(Vec2 p) {
-    for (int k = 1; k <= kBookPictures; ++k) {
-        if (!bookIcons[k]->getBoundingBox().containsPoint(p)) continue;
-        // A placed picture stays in the book.
-        if (pictures[k]->getOpacity() == kFinished) return false;
-        pickUp(bookIcons[k].get());
-        bookTool = k;
-        return true;
+    // A placed picture stays in the book: a touch on it takes nothing, and
+    // its margin is no target either.
+    int k = 0;
+    std::vector<const eng::Node*> open(kBookPictures, nullptr);
+    for (int i = 1; i <= kBookPictures && k == 0; ++i) {
+        const bool placed = pictures[i]->getOpacity() == kFinished;
+        if (bookIcons[i]->getBoundingBox().containsPoint(p)) {
+            if (placed) return false;
+            k = i;
+        }
+        if (!placed) open[size_t(i - 1)] = bookIcons[i].get();
     }
-    return false;
+    if (k == 0) k = pickInMargin(open, p) + 1;
+    if (k < 1) return false;
+    pickUp(bookIcons[k].get());
+    bookTool = k;
+    return true;
 }
 
 void View_3::bookMoved(Vec2 p) {

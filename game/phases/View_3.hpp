@@ -6,7 +6,7 @@
 // fourth repair a book stand slides in; placing the six pictures in its book
 // finishes the phase.
 //
-// The room, the popup frame and the book live in View_3.cpp; the guitar and
+// The room, the popups' opening and closing and the book live in View_3.cpp; the guitar and
 // the microphone in View_3_GuitarMike.cpp; the drum and the piano in
 // View_3_DrumPiano.cpp.
 #include "engine/core/Math.hpp"
@@ -125,11 +125,9 @@ private:
     void createPupils();
     bool roomBegan(eng::Vec2 p);
 
-    // The popup frame.
+    // Opening and closing a repair popup.
     std::shared_ptr<eng::Layer> openPopup(int tag);
     void closePopup(const std::shared_ptr<eng::Layer>& popup, float wait);
-    // A sprite of the popup at a design point.
-    std::shared_ptr<eng::Sprite> addTo(eng::Layer& popup, const char* file, eng::Vec2 at, int z = 0);
     // The endless "usable" pulse of an icon (0.9 and back, 0.5 s each way).
     static void pulse(eng::Node* icon);
     // Tool picked up: tap sound, press effect, toolHome.
@@ -175,9 +173,11 @@ private:
     void bookEnded();
     void bookFinished();
 
+    // The repair popups' hand: whatever it showed before, it now blinks at p
+    // (a node position) after `delay`.
+    static void hintAt(helper_class& h, float delay, eng::Vec2 p);
+
 public:
     // Design rectangle (lower-left corner, size) in node coordinates.
     static eng::Rect designRect(float x, float y, float w, float h);
-    // Both coordinates of a and b within n design points (bounds included).
-    static bool withinSquare(eng::Vec2 a, eng::Vec2 b, float n);
 };

@@ -3,9 +3,10 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Reach.hpp"
 #include "game/phases/View_3.hpp"
 #include "game/services/AssetNames.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdio>
 #include <string>
@@ -70,11 +71,6 @@ constexpr float kCoverTolerance = 25.f;
 constexpr uint8_t kRubStep = 5;
 constexpr float kRubbedScale = 0.95f;
 
-void hintAt(helper_class& h, float delay, Vec2 p) {
-    h.hide_hint();
-    h.blink_hint(delay, p.x, p.y);
-}
-
 } // namespace
 
 // --- drum layout ---------------------------------------------------------------
@@ -82,24 +78,24 @@ void hintAt(helper_class& h, float delay, Vec2 p) {
 void View_3::Create_Dram_Popup() {
     drumPopup = openPopup(kDrumTag);
     eng::Layer& popup = *drumPopup;
-    addTo(popup, "VIew_3_Dram_Popup.png", {568, 320});
-    addTo(popup, "VIew_3_Dram_Main.png", {568, 320});
-    drumDamage = addTo(popup, "VIew_3_Dram_Damage.png", {568, 320});
+    placeDesign("VIew_3_Dram_Popup.png", {568, 320}, 0, &popup);
+    placeDesign("VIew_3_Dram_Main.png", {568, 320}, 0, &popup);
+    drumDamage = placeDesign("VIew_3_Dram_Damage.png", {568, 320}, 0, &popup);
     for (int k = 1; k <= 5; ++k) {
-        drumIcons[k] =
-            addTo(popup, numbered("View_3_Dram_Panel_Obj_%d.png", k).c_str(), {1019, kDrumIconY[k]});
+        drumIcons[k] = placeDesign(numbered("View_3_Dram_Panel_Obj_%d.png", k).c_str(), {1019, kDrumIconY[k]},
+                                   0, &popup);
         drumIcons[k]->setOpacity(kWaiting);
     }
     drumIcons[1]->setOpacity(kUsable);
     pulse(drumIcons[1].get());
     for (int k = 1; k <= 5; ++k) {
-        drumDrag[k] = addTo(popup, numbered("View_3_Dram_Move_Obj_%d.png", k).c_str(), {}, 15);
+        drumDrag[k] = placeDesign(numbered("View_3_Dram_Move_Obj_%d.png", k).c_str(), {}, 15, &popup);
         parkSprite(drumDrag[k].get());
     }
     for (int n = 1; n <= 3; ++n) {
-        ropeLoose[n] = addTo(popup, kRopes[n].loose, kRopes[n].looseAt);
+        ropeLoose[n] = placeDesign(kRopes[n].loose, kRopes[n].looseAt, 0, &popup);
         ropeLoose[n]->setVisible(false);
-        ropeTight[n] = addTo(popup, kRopes[n].tight, kRopes[n].tightAt);
+        ropeTight[n] = placeDesign(kRopes[n].tight, kRopes[n].tightAt, 0, &popup);
         ropeTight[n]->setVisible(false);
     }
     drumTool = 0;
@@ -240,23 +236,23 @@ void View_3::drumFinished() {
 void View_3::Create_Piyano_Popup() {
     pianoPopup = openPopup(kPianoTag);
     eng::Layer& popup = *pianoPopup;
-    addTo(popup, "VIew_3_Piyano_popup.png", {568, 320});
-    addTo(popup, "VIew_3_Piyano_Main.png", {568, 320});
+    placeDesign("VIew_3_Piyano_popup.png", {568, 320}, 0, &popup);
+    placeDesign("VIew_3_Piyano_Main.png", {568, 320}, 0, &popup);
     for (int k = 1; k <= 3; ++k) {
-        pianoIcons[k] =
-            addTo(popup, numbered("VIew_3_Piyano_Panel_Obj_%d.png", k).c_str(), {1013, kPianoIconY[k]}, 2);
+        pianoIcons[k] = placeDesign(numbered("VIew_3_Piyano_Panel_Obj_%d.png", k).c_str(),
+                                    {1013, kPianoIconY[k]}, 2, &popup);
         pianoIcons[k]->setOpacity(kWaiting);
     }
     for (int k = 1; k <= 3; ++k) {
-        pianoDrag[k] = addTo(popup, numbered("VIew_3_Piyano_MOve_Obj_%d.png", k).c_str(), {}, 3);
+        pianoDrag[k] = placeDesign(numbered("VIew_3_Piyano_MOve_Obj_%d.png", k).c_str(), {}, 3, &popup);
         parkSprite(pianoDrag[k].get());
     }
     for (int i = 1; i <= 2; ++i)
-        dirt[i] = addTo(popup, numbered("VIew_3_Piyano_Dart_%d.png", i).c_str(), kPianoSpot[i]);
-    cover[1] = addTo(popup, "VIew_3_Piyano_Part_1_1.png", kPianoSpot[1]);
+        dirt[i] = placeDesign(numbered("VIew_3_Piyano_Dart_%d.png", i).c_str(), kPianoSpot[i], 0, &popup);
+    cover[1] = placeDesign("VIew_3_Piyano_Part_1_1.png", kPianoSpot[1], 0, &popup);
     mainHint->blink_hint(0.6f, cover[1]->getPositionX(), cover[1]->getPositionY());
-    cover[2] = addTo(popup, "VIew_3_Piyano_Part_2_1.png", kPianoSpot[2]);
-    pianoProbe = addTo(popup, "VIew_3_Gitar_Use_Scrw_2.png", {778, 265}, 10);
+    cover[2] = placeDesign("VIew_3_Piyano_Part_2_1.png", kPianoSpot[2], 0, &popup);
+    pianoProbe = placeDesign("VIew_3_Gitar_Use_Scrw_2.png", {778, 265}, 10, &popup);
     pianoProbe->setVisible(false);
     pianoStep = 0;
     pianoTool = 0;
@@ -312,7 +308,7 @@ void View_3::pianoMoved(Vec2 p) {
     case 3: {
         auto& drag = pianoDrag[pianoTool];
         drag->setPosition(p + designPoint(kDragOffset));
-        if (withinSquare(drag->getPosition(), cover[pianoTool - 1]->getPosition(), kCoverTolerance))
+        if (withinDesignSquare(drag->getPosition(), cover[pianoTool - 1]->getPosition(), kCoverTolerance))
             renewCover(pianoTool - 1);
         break;
     }

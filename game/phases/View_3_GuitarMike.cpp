@@ -3,9 +3,10 @@
 #include "engine/content/Animation.hpp"
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Reach.hpp"
 #include "game/phases/View_3.hpp"
 #include "game/services/AssetNames.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdio>
 #include <string>
@@ -27,11 +28,6 @@ const Vec2 kHeadOffset{0, 50};
 constexpr float kStringTolerance = 20.f;
 constexpr float kMikeTolerance = 40.f;
 
-void hintAt(helper_class& h, float delay, Vec2 p) {
-    h.hide_hint();
-    h.blink_hint(delay, p.x, p.y);
-}
-
 } // namespace
 
 // --- guitar layout ------------------------------------------------------------
@@ -39,34 +35,34 @@ void hintAt(helper_class& h, float delay, Vec2 p) {
 void View_3::Create_Gitar_Popup() {
     guitarPopup = openPopup(kGuitarTag);
     eng::Layer& popup = *guitarPopup;
-    addTo(popup, "VIew_3_Gitar_Popup.png", {568, 320});
-    addTo(popup, "VIew_3_Gitar_Main.png", {565, 319});
+    placeDesign("VIew_3_Gitar_Popup.png", {568, 320}, 0, &popup);
+    placeDesign("VIew_3_Gitar_Main.png", {565, 319}, 0, &popup);
 
-    guitarProbe = addTo(popup, "VIew_3_Gitar_Use_Scrw_2.png", {});
+    guitarProbe = placeDesign("VIew_3_Gitar_Use_Scrw_2.png", {}, 0, &popup);
     guitarProbe->setVisible(false);
     guitarProbe->setScale(0.7f * designScale());
     parkSprite(guitarProbe.get());
-    driver = addTo(popup, "VIew_3_Gitar_Use_Scrw_Driver_Ani_1.png", {}, 10);
+    driver = placeDesign("VIew_3_Gitar_Use_Scrw_Driver_Ani_1.png", {}, 10, &popup);
     parkSprite(driver.get());
-    stringInHand = addTo(popup, "VIew_3_Gitar_Use_Wire_Move.png", {}, 10);
+    stringInHand = placeDesign("VIew_3_Gitar_Use_Wire_Move.png", {}, 10, &popup);
     parkSprite(stringInHand.get());
-    screwInHand = addTo(popup, "VIew_3_Gitar_Use_Scrw_Move.png", {}, 10);
+    screwInHand = placeDesign("VIew_3_Gitar_Use_Scrw_Move.png", {}, 10, &popup);
     parkSprite(screwInHand.get());
 
     auto icon = [&](int k, Vec2 at) {
-        guitarIcons[k] = addTo(popup, numbered("View_3_Gitar_Panel_Obj_%d.png", k).c_str(), at);
+        guitarIcons[k] = placeDesign(numbered("View_3_Gitar_Panel_Obj_%d.png", k).c_str(), at, 0, &popup);
         guitarIcons[k]->setOpacity(kWaiting);
     };
     icon(1, {1013, 474});
-    screwA = addTo(popup, "VIew_3_Gitar_Use_Scrw_2.png", {306, 213});
-    string1 = addTo(popup, "VIew_3_Gitar_Use_Wire_1.png", {606, 335});
+    screwA = placeDesign("VIew_3_Gitar_Use_Scrw_2.png", {306, 213}, 0, &popup);
+    string1 = placeDesign("VIew_3_Gitar_Use_Wire_1.png", {606, 335}, 0, &popup);
     icon(2, {1013, 317});
-    screwB = addTo(popup, "VIew_3_Gitar_Use_Scrw_2.png", {313, 200});
-    string2 = addTo(popup, "VIew_3_Gitar_Use_Wire_2.png", {605, 334});
+    screwB = placeDesign("VIew_3_Gitar_Use_Scrw_2.png", {313, 200}, 0, &popup);
+    string2 = placeDesign("VIew_3_Gitar_Use_Wire_2.png", {605, 334}, 0, &popup);
     icon(3, {1013, 317});
     icon(4, {1012, 163});
     icon(5, {1012, 163});
-    spareString = addTo(popup, "VIew_3_Gitar_Use_Wire_3.png", {}, 10);
+    spareString = placeDesign("VIew_3_Gitar_Use_Wire_3.png", {}, 10, &popup);
     parkSprite(spareString.get());
 
     guitarIcons[1]->setOpacity(kUsable);
@@ -147,7 +143,7 @@ void View_3::guitarMoved(Vec2 p) {
         stringInHand->setPosition(p + designPoint(kStringOffset));
         const bool first = guitarTool == 2;
         auto& target = first ? string1 : string2;
-        if (!withinSquare(stringInHand->getPosition(), target->getPosition(), kStringTolerance)) break;
+        if (!withinDesignSquare(stringInHand->getPosition(), target->getPosition(), kStringTolerance)) break;
         target->setTexture(first ? "VIew_3_Gitar_Use_Wire_3.png" : "VIew_3_Gitar_Use_Wire_4.png");
         target->setVisible(true);
         parkSprite(stringInHand.get());
@@ -168,7 +164,7 @@ void View_3::guitarMoved(Vec2 p) {
         auto& screw = first ? screwA : screwB;
         // A screw goes back only where one is missing.
         if (screw->isVisible() ||
-            !withinSquare(screwInHand->getPosition(), screw->getPosition(), kStringTolerance))
+            !withinDesignSquare(screwInHand->getPosition(), screw->getPosition(), kStringTolerance))
             break;
         mainHint->hide_hint();
         parkSprite(screwInHand.get());
@@ -262,22 +258,22 @@ void View_3::guitarFinished() {
 void View_3::Create_Mike_Popup() {
     mikePopup = openPopup(kMikeTag);
     eng::Layer& popup = *mikePopup;
-    addTo(popup, "VIew_3_Mike_Popup.png", {568, 320});
-    mikeIcons[1] = addTo(popup, "View_3_Mike_Panel_obj_1.png", {1020, 449});
-    mikeIcons[2] = addTo(popup, "View_3_Mike_Panel_obj_2.png", {1025, 280});
+    placeDesign("VIew_3_Mike_Popup.png", {568, 320}, 0, &popup);
+    mikeIcons[1] = placeDesign("View_3_Mike_Panel_obj_1.png", {1020, 449}, 0, &popup);
+    mikeIcons[2] = placeDesign("View_3_Mike_Panel_obj_2.png", {1025, 280}, 0, &popup);
     // The parts in hand wait out of sight, above the body once they are dragged.
-    batteryInHand = addTo(popup, "View_3_Mike_Move_obj_1.png", {568, 320}, 10);
+    batteryInHand = placeDesign("View_3_Mike_Move_obj_1.png", {568, 320}, 10, &popup);
     parkSprite(batteryInHand.get());
-    speakerInHand = addTo(popup, "View_3_Mike_Move_obj_2.png", {568, 320}, 10);
+    speakerInHand = placeDesign("View_3_Mike_Move_obj_2.png", {568, 320}, 10, &popup);
     parkSprite(speakerInHand.get());
-    battery = addTo(popup, "View_3_Mike_use_Bettery.png", {735, 387});
+    battery = placeDesign("View_3_Mike_use_Bettery.png", {735, 387}, 0, &popup);
     battery->setVisible(false);
-    speaker = addTo(popup, "View_3_Mike_use_SPeaker_1.png", {570, 321});
-    mikeBottom = addTo(popup, "View_3_Mike_use_Bottom.png", {568, 320});
-    mikeSwitch = addTo(popup, "View_3_Mike_use_Off.png", {501, 275});
+    speaker = placeDesign("View_3_Mike_use_SPeaker_1.png", {570, 321}, 0, &popup);
+    mikeBottom = placeDesign("View_3_Mike_use_Bottom.png", {568, 320}, 0, &popup);
+    mikeSwitch = placeDesign("View_3_Mike_use_Off.png", {501, 275}, 0, &popup);
     // The first thing to do is to take the speaker off.
     hintAt(*mainHint, 0.6f, speaker->getPosition());
-    mikeHead = addTo(popup, "View_3_Mike_use_Big_part.png", {320, 481});
+    mikeHead = placeDesign("View_3_Mike_use_Big_part.png", {320, 481}, 0, &popup);
     mikeHead->setVisible(false);
 
     mikeStep = 0;
@@ -325,7 +321,7 @@ void View_3::mikeMoved(Vec2 p) {
     switch (mikeTool) {
     case 1:
         speaker->setPosition(p + designPoint(kSpeakerOffset));
-        if (!withinSquare(p, mikeHead->getPosition(), kMikeTolerance)) break;
+        if (!withinDesignSquare(p, mikeHead->getPosition(), kMikeTolerance)) break;
         mainHint->hide_hint();
         mikeHead->setVisible(true);
         mainHint->parti_main(mikeHead->getPosition(), 0.f);
@@ -337,7 +333,7 @@ void View_3::mikeMoved(Vec2 p) {
         break;
     case 2:
         batteryInHand->setPosition(p + designPoint(kMikePartOffset));
-        if (!withinSquare(batteryInHand->getPosition(), battery->getPosition(), kMikeTolerance)) break;
+        if (!withinDesignSquare(batteryInHand->getPosition(), battery->getPosition(), kMikeTolerance)) break;
         mainHint->hide_hint();
         battery->setVisible(true);
         mainHint->parti_main(battery->getPosition(), 0.f);

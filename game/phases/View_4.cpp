@@ -4,9 +4,9 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/Globals.hpp"
 
 using eng::Vec2;
 namespace act = eng::act;
@@ -60,7 +60,7 @@ int View_4::doneCount(int n) const {
 // --- layout -----------------------------------------------------------------
 
 bool View_4::init() {
-    if (!initFrame({.hintZ = 1020})) return false;
+    if (!initBase({.hintZ = 1020})) return false;
 
     createClassroom();
 
@@ -72,29 +72,12 @@ bool View_4::init() {
 }
 
 void View_4::createClassroom() {
-    struct Piece {
-        const char* file;
-        Vec2 at;
-    };
     // The clock of the drawing lesson, standing still here.
-    static const Piece kScenery[] = {
-        {"View_4_BG.png", {568, 320}},
-        {"View_2_Clock_Back.png", {569, 546}},
-        {"View_2_Clock_Niddle_Small.png", {544, 544}},
-        {"View_2_Clock_Big.png", {586, 540}},
-        {"View_2_Clock_Front.png", {569, 546}},
-        {"View_4_chair.png", {568, 230}},
-    };
-    for (const Piece& piece : kScenery) place(piece.file, designPoint(piece.at));
+    placeClassroom("View_4_BG.png", "View_4_chair.png");
 
     createPupils();
 
-    for (int k = 1; k <= kPupils; ++k) {
-        bubbles[k] = eng::Sprite::create("Charcter_Thinking_Popup.png");
-        bubbles[k]->setPosition(designPoint(bubblePositions()[k]));
-        bubbles[k]->setOpacity(0);
-        addChild(bubbles[k], 0);
-    }
+    bubbles = addThoughtBubbles(bubblePositions());
 
     auto table = eng::Sprite::create("View_4_table.png");
     table->setPosition(designPoint(568, 158));

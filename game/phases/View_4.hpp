@@ -34,7 +34,7 @@ public:
     static constexpr int gameTag(int n) { return kPopupTag + n - 1; }
     // What each game's done count must reach (1..4).
     static constexpr int kTarget[kGames + 1] = {0, kPairs, kPairs, kShadows, kMaterials};
-    // Game three sits 35 points left of the design frame's centre line.
+    // Game three sits 35 points left of the design space's centre line.
     static constexpr float kShiftThree = 35.f;
     static constexpr float kDragLift = 50.f;       // dragged items float above the finger
     static constexpr float kShadowSnap = 25.f;     // game three: square tolerance
@@ -110,7 +110,7 @@ private:
     void createPupils();
     void startIdleRoutines();
     bool tapBubble(eng::Vec2 finger);
-    // The frame every game opens with: panel off, the layer slides up with
+    // What every game opens with: panel off, the layer slides up with
     // the dimming backdrop in it.
     void openGameLayer(int game);
     // A game's count reached its target: the layer goes, then the next

@@ -3,11 +3,13 @@
 // on each copy.
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/TouchArea.hpp"
 #include "game/phases/View_4.hpp"
 #include "game/services/AssetNames.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdio>
+#include <vector>
 
 using eng::Vec2;
 namespace act = eng::act;
@@ -79,7 +81,19 @@ void View_4::touchSpotGame(int game, Vec2 finger) {
     int& count = game == 1 ? done_count_1 : done_count_2;
     if (count >= kPairs) return; // closing
     const Vec2 p = inGame(finger);
+    auto find = [&](int k, eng::Sprite* touched) {
+        eng::Sprite* left = left_objects[k].get();
+        eng::Sprite* right = right_objects[k].get();
+        left_rings[k]->setVisible(true);
+        right_rings[k]->setVisible(true);
+        hint_layer->parti_main(toScene(touched->getPosition()), 0.f);
+        // Found: neither patch counts again.
+        left->setOpacity(kDone);
+        right->setOpacity(kDone);
+        if (++count == kPairs) closeGame();
+    };
     // Every pair is looked at; a touch could in principle find two.
+    bool found = false;
     for (int k = 1; k <= kPairs; ++k) {
         eng::Sprite* left = left_objects[k].get();
         eng::Sprite* right = right_objects[k].get();
@@ -89,13 +103,18 @@ void View_4::touchSpotGame(int game, Vec2 finger) {
         else if (left->getOpacity() == kOpaque && left->getBoundingBox().containsPoint(p))
             touched = left;
         if (!touched) continue;
-
-        left_rings[k]->setVisible(true);
-        right_rings[k]->setVisible(true);
-        hint_layer->parti_main(toScene(touched->getPosition()), 0.f);
-        // Found: neither patch counts again.
-        left->setOpacity(kDone);
-        right->setOpacity(kDone);
-        if (++count == kPairs) closeGame();
+        find(k, touched);
+        found = true;
     }
+    if (found || count >= kPairs) return;
+    // Beside every patch: the nearest patch still to find, within its touch area.
+    std::vector<const eng::Node*> patches;
+    for (int k = 1; k <= kPairs; ++k) {
+        patches.push_back(left_objects[k]->getOpacity() == kOpaque ? left_objects[k].get() : nullptr);
+        patches.push_back(right_objects[k]->getOpacity() == kOpaque ? right_objects[k].get() : nullptr);
+    }
+    const int i = pickInMargin(patches, p);
+    if (i >= 0)
+        find(i / 2 + 1,
+             i % 2 ? right_objects[size_t(i / 2 + 1)].get() : left_objects[size_t(i / 2 + 1)].get());
 }

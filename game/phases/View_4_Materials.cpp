@@ -3,11 +3,11 @@
 // it is matched.
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Reach.hpp"
 #include "game/phases/View_4.hpp"
 #include "game/services/AssetNames.hpp"
-#include "game/shell/Globals.hpp"
 
-#include <cmath>
 #include <cstdio>
 
 using eng::Vec2;
@@ -86,7 +86,7 @@ void View_4::movedGameFour(Vec2 p) {
     const Vec2 at = copy->getPosition();
     const Vec2 name = names[k]->getPosition();
     // Only its own name takes a swatch.
-    if (std::fabs(at.x - name.x) <= kNameSnap && std::fabs(at.y - name.y) <= kNameSnap) matchMaterial(k);
+    if (withinSquare(at, name, kNameSnap)) matchMaterial(k);
 }
 
 void View_4::matchMaterial(int k) {

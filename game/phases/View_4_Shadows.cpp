@@ -3,11 +3,11 @@
 // own shadow, before the finger lifts.
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Reach.hpp"
 #include "game/phases/View_4.hpp"
 #include "game/services/AssetNames.hpp"
-#include "game/shell/Globals.hpp"
 
-#include <cmath>
 #include <cstdio>
 
 using eng::Vec2;
@@ -15,7 +15,7 @@ namespace act = eng::act;
 
 namespace {
 
-// The whole board sits 35 points left of the frame's centre.
+// The whole board sits 35 points left of the design space's centre.
 Vec2 shifted(Vec2 design) {
     return designPoint(design) - Vec2(View_4::kShiftThree, 0.f);
 }
@@ -115,7 +115,7 @@ void View_4::movedGameThree(Vec2 p) {
     const Vec2 at = big->getPosition();
     const Vec2 home = shadows[k]->getPosition();
     // Only its own shadow takes an object.
-    if (std::fabs(at.x - home.x) <= kShadowSnap && std::fabs(at.y - home.y) <= kShadowSnap) placeObject(k);
+    if (withinSquare(at, home, kShadowSnap)) placeObject(k);
 }
 
 void View_4::placeObject(int k) {

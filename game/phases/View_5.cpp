@@ -6,11 +6,9 @@
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
-#include "game/services/Outfits.hpp"
-#include "game/services/SkeletonCache.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Reach.hpp"
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -34,6 +32,10 @@ eng::Rect View_5::designRect(float x, float y, float w, float h) {
     return {designPoint(x, y), eng::Size(w * designRatioX(), h * designRatioY())};
 }
 
+Vec2 View_5::fingerFor(Vec2 designDrop) {
+    return {designDrop.x, designDrop.y - kLift / designRatioY()};
+}
+
 Vec2 View_5::toDesign(Vec2 p) {
     return {p.x / designRatioX(), p.y / designRatioY()};
 }
@@ -48,7 +50,7 @@ int View_5::pupilAtCounter() const {
 
 bool View_5::init() {
     Rendom_generated();
-    if (!initFrame({.hintZ = 1010})) return false;
+    if (!initBase({.hintZ = 1010})) return false;
 
     createCounter();
     createJuiceStation();
@@ -67,43 +69,28 @@ bool View_5::init() {
 }
 
 void View_5::createCounter() {
-    auto make = [this](const char* file, Vec2 at, int z) {
-        auto s = eng::Sprite::create(file);
-        s->setPosition(designPoint(at));
-        addChild(s, z);
-        return s;
-    };
     auto parked = [this](const char* file, int z) {
-        auto s = eng::Sprite::create(file);
+        auto s = place(file, {}, z);
         parkSprite(s.get());
-        addChild(s, z);
         return s;
     };
-    back_wall = make("View_5_bg_Back.png", {568, 320}, 0);
-    counter_front = make("View_5_bg_Front.png", {568, 320}, 10);
+    back_wall = placeDesign("View_5_bg_Back.png", {568, 320}, 0);
+    counter_front = placeDesign("View_5_bg_Front.png", {568, 320}, 10);
     // The counter front has the dishes painted in; these only give the touch areas.
-    chips_area = make("View_5_Chips_table.png", {200, 152}, 10);
+    chips_area = placeDesign("View_5_Chips_table.png", {200, 152}, 10);
     chips_area->setVisible(false);
     chips_use = parked("View_5_Chips_Use.png", 20);
-    noodles_area = make("View_5_Megee_table.png", {398, 142}, 10);
+    noodles_area = placeDesign("View_5_Megee_table.png", {398, 142}, 10);
     noodles_area->setVisible(false);
     noodles_spoon = parked("View_5_Megee_Spoon.png", 20);
-    bottle_stand = make("View_5_Bottle_tabel.png", {66, 314}, 10);
+    bottle_stand = placeDesign("View_5_Bottle_tabel.png", {66, 314}, 10);
     bottle_use = parked("View_5_Bottle_use.png", 20);
-    pizza_full = make("View_5_pizza_Full.png", kPizzaHome, 20);
+    pizza_full = placeDesign("View_5_pizza_Full.png", kPizzaHome, 20);
     pizza_full->setVisible(false);
 }
 
 void View_5::createPupils() {
-    for (int k = 1; k <= kPupils; ++k) {
-        auto& pupil = pupils[k];
-        pupil = makePupil(k);
-        pupil->setScale(0.8f * designScale());
-        pupil->setPosition(designPoint(kOffRight, 98));
-        pupil->setAnimation(1, "Idle", true);
-        addChild(pupil, 0);
-        applyBaseLook(pupil.get(), k);
-    }
+    for (int k = 1; k <= kPupils; ++k) pupils[k] = addPupil(k, {kOffRight, 98}, 0.8f);
 }
 
 void View_5::newTray() {
@@ -116,10 +103,8 @@ void View_5::newTray() {
     tray->setOpacity(0);
     addChild(tray, 5);
     auto put = [this](const char* file, Vec2 at) {
-        auto s = eng::Sprite::create(file);
-        s->setPosition(designPoint(at));
+        auto s = placeDesign(file, at, 5, tray.get());
         s->setVisible(false);
-        tray->addChild(s, 5);
         return s;
     };
     tray_plate = put("View_5_Chips_Plate.png", {273, 64});
@@ -263,14 +248,14 @@ void View_5::beganCounter(Vec2 finger) {
     if (carried_item != kNothing || phase_done) return;
     if (beganJuiceStation(finger)) return;
     if (wish == kNoodles && noodles_area->getBoundingBox().containsPoint(finger)) {
-        pickUp(noodles_spoon.get(), kSpoon, finger, {668, 359});
+        pickUp(noodles_spoon.get(), kSpoon, finger, fingerFor(kDishTarget));
     } else if (wish == kChips && chips_area->getBoundingBox().containsPoint(finger)) {
-        pickUp(chips_use.get(), kChipsCone, finger, {668, 359});
+        pickUp(chips_use.get(), kChipsCone, finger, fingerFor(kDishTarget));
     } else if (wish == kBottle && bottle_stand->getBoundingBox().containsPoint(finger)) {
         pickUp(bottle_use.get(), kBottleUse, finger, {544, 373});
     } else if (wish == kPizza && pizza_ready == 1 && pizza_full->isVisible() &&
                pizza_full->getBoundingBox().containsPoint(finger)) {
-        pickUp(pizza_full.get(), kPizzaFull, finger, {669, 355});
+        pickUp(pizza_full.get(), kPizzaFull, finger, fingerFor(kPizzaTarget));
     } else if (juice_stage == kPoured && glass->isVisible() &&
                glass->getBoundingBox().containsPoint(finger)) {
         pickUp(glass.get(), kJuiceGlass, finger, {464, 350});
@@ -280,8 +265,7 @@ void View_5::beganCounter(Vec2 finger) {
 bool View_5::served(eng::Sprite* item) const {
     const Vec2 at = item->getPosition();
     auto near = [at](Vec2 design, float tolerance) {
-        const Vec2 target = designPoint(design);
-        return std::fabs(at.x - target.x) <= tolerance && std::fabs(at.y - target.y) <= tolerance;
+        return withinSquare(at, designPoint(design), tolerance);
     };
     switch (carried_item) {
     case kSpoon:

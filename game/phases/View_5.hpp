@@ -156,6 +156,8 @@ private:
     void completeCounter();
     // Hint of the scene's hint layer at a node (scene position back to design).
     static eng::Vec2 toDesign(eng::Vec2 scenePoint);
+    // Where the finger must be (design) for a carried item to reach `designDrop`.
+    static eng::Vec2 fingerFor(eng::Vec2 designDrop);
 
     // --- pizza ---
     void beganPizza(eng::Vec2 finger);

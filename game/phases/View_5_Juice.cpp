@@ -5,9 +5,9 @@
 #include "engine/content/Animation.hpp"
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/Globals.hpp"
 #include "game/phases/View_5.hpp"
 #include "game/services/AssetNames.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdio>
 #include <string>
@@ -47,37 +47,25 @@ Vec2 View_5::fruitToScene(Vec2 popupPoint) const {
 // --- layout -----------------------------------------------------------------
 
 void View_5::createJuiceStation() {
-    auto make = [this](const char* file, Vec2 at, int z) {
-        auto s = eng::Sprite::create(file);
-        s->setPosition(designPoint(at));
-        addChild(s, z);
-        return s;
-    };
-    auto child = [](eng::Sprite& parent, const char* file, Vec2 at, int z) {
-        auto s = eng::Sprite::create(file);
-        s->setPosition(designPoint(at));
-        parent.addChild(s, z);
-        return s;
-    };
-    mixer_body = make("View_5_Mixture_machine.png", {904, 206}, 10);
-    mixer_button = make("View_5_Mixture_On.png", kMixerAt, 10);
-    jug = make("View_5_Mixture_Front.png", kJugHome, 10);
+    mixer_body = placeDesign("View_5_Mixture_machine.png", {904, 206}, 10);
+    mixer_button = placeDesign("View_5_Mixture_On.png", kMixerAt, 10);
+    jug = placeDesign("View_5_Mixture_Front.png", kJugHome, 10);
     jug_back = eng::Sprite::create("View_5_Mixture_Back.png");
     jug_back->setPosition(jug->getContentSize().width / 2, jug->getContentSize().height / 2);
     jug->addChild(jug_back, -1);
-    jug_content = child(*jug, "View_5_Juice_Glass_liqvid_1.png", {78, 31}, -1);
+    jug_content = placeDesign("View_5_Juice_Glass_liqvid_1.png", {78, 31}, -1, jug.get());
     jug_content->setVisible(false);
-    jug_juice = child(*jug, "View_5_Juice_liqvid_ani_9_1.png", {84, 9}, -1);
+    jug_juice = placeDesign("View_5_Juice_liqvid_ani_9_1.png", {84, 9}, -1, jug.get());
     jug_juice->setAnchorPoint({0.5f, 0.05f});
     jug_juice->setScale(0.f);
-    jug_lid = child(*jug, "View_5_Mixture_Up.png", {85, 90}, 0);
+    jug_lid = placeDesign("View_5_Mixture_Up.png", {85, 90}, 0, jug.get());
 
-    glass = make("View_5_Juice_Glass_Up.png", kGlassHome, 10);
-    glass_juice = child(*glass, "View_5_Juice_Glass_Main_1.png", {42, 7}, -1);
+    glass = placeDesign("View_5_Juice_Glass_Up.png", kGlassHome, 10);
+    glass_juice = placeDesign("View_5_Juice_Glass_Main_1.png", {42, 7}, -1, glass.get());
     glass_juice->setAnchorPoint({0.5f, 0.05f});
     glass_juice->setScale(0.f);
-    glass_back = child(*glass, "View_5_Juice_Glass_Back.png", {40, 54}, -1);
-    glass_stream = child(*glass, "View_5_Juice_liqvid_Drop_ani_9_1.png", {43, 87}, -1);
+    glass_back = placeDesign("View_5_Juice_Glass_Back.png", {40, 54}, -1, glass.get());
+    glass_stream = placeDesign("View_5_Juice_liqvid_Drop_ani_9_1.png", {43, 87}, -1, glass.get());
     glass_stream->setVisible(false);
 }
 

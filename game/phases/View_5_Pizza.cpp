@@ -4,9 +4,9 @@
 #include "engine/content/Animation.hpp"
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/Globals.hpp"
 #include "game/phases/View_5.hpp"
 #include "game/services/AssetNames.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdio>
 #include <string>
@@ -53,31 +53,20 @@ void View_5::Create_Pizza_Layer() {
     pizza_popup->setPosition(pivot + Vec2(-1136.f, 0.f));
     addChild(pizza_popup, kPopupZ, kPizzaTag);
 
-    auto make = [this](const std::string& file, Vec2 at, int z) {
-        auto s = eng::Sprite::create(file);
-        s->setPosition(designPoint(at));
-        pizza_popup->addChild(s, z);
-        return s;
-    };
-    make("BG_BLACK.png", {568, 320}, 0);
-    make("View_5_Pizza_popup.png", {568, 320}, 0);
-    pizza_base = make("View_5_pizza_popup_Roller_ani_1.png", kPizzaBaseHome, 6);
-    auto onBase = [this](const char* file, Vec2 at) {
-        auto s = eng::Sprite::create(file);
-        s->setPosition(designPoint(at));
-        pizza_base->addChild(s, 0);
-        return s;
-    };
-    cheese_layer = onBase("View_5_pizza_popup_Cheez_main.png", {189, 108});
+    placeDesign("BG_BLACK.png", {568, 320}, 0, pizza_popup.get());
+    placeDesign("View_5_Pizza_popup.png", {568, 320}, 0, pizza_popup.get());
+    pizza_base = placeDesign("View_5_pizza_popup_Roller_ani_1.png", kPizzaBaseHome, 6, pizza_popup.get());
+    cheese_layer = placeDesign("View_5_pizza_popup_Cheez_main.png", {189, 108}, 0, pizza_base.get());
     cheese_layer->setScale(0.f);
-    sauce_layer = onBase("View_5_pizza_popup_Sos_Main.png", {184, 102});
+    sauce_layer = placeDesign("View_5_pizza_popup_Sos_Main.png", {184, 102}, 0, pizza_base.get());
     sauce_layer->setOpacity(0);
-    vegi_layer = onBase("View_5_pizza_popup_Vegi_Pizza_Main.png", {184, 102});
+    vegi_layer = placeDesign("View_5_pizza_popup_Vegi_Pizza_Main.png", {184, 102}, 0, pizza_base.get());
     vegi_layer->setVisible(false);
 
     for (int k = 1; k <= kTools; ++k) {
         auto& b = tool_buttons[k];
-        b = make(numbered("View_5_pizza_popup_Panel_Btn_%d.png", k), toolButtonPositions()[k], 0);
+        b = placeDesign(numbered("View_5_pizza_popup_Panel_Btn_%d.png", k), toolButtonPositions()[k], 0,
+                        pizza_popup.get());
         b->setOpacity(k == 1 ? kButtonOn : kButtonDim);
     }
     for (int k = 1; k <= kTools; ++k) {
@@ -86,15 +75,15 @@ void View_5::Create_Pizza_Layer() {
         parkSprite(t.get());
         pizza_popup->addChild(t, 20);
     }
-    grater_action = make("View_5_pizza_popup_Cheez_move.png", {622, 391}, 20);
+    grater_action = placeDesign("View_5_pizza_popup_Cheez_move.png", {622, 391}, 20, pizza_popup.get());
     grater_action->setVisible(false);
-    sauce_action = make("View_5_pizza_popup_Sos_Ani_1.png", {466, 400}, 20);
+    sauce_action = placeDesign("View_5_pizza_popup_Sos_Ani_1.png", {466, 400}, 20, pizza_popup.get());
     sauce_action->setVisible(false);
-    oven = make("View_5_pizza_popup_Own_Back.png", {560, 326}, 5);
+    oven = placeDesign("View_5_pizza_popup_Own_Back.png", {560, 326}, 5, pizza_popup.get());
     oven->setVisible(false);
-    oven_door = make("View_5_pizza_popup_Own_Door_Close.png", {560, 326}, 6);
+    oven_door = placeDesign("View_5_pizza_popup_Own_Door_Close.png", {560, 326}, 6, pizza_popup.get());
     oven_door->setVisible(false);
-    oven_switch = make("View_5_pizza_popup_Own_Off.png", {749, 375}, 5);
+    oven_switch = placeDesign("View_5_pizza_popup_Own_Off.png", {749, 375}, 5, pizza_popup.get());
     oven_switch->setVisible(false);
 
     pizza_popup->runAction(act::moveTo(kSlideTime, pivot));

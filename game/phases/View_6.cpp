@@ -5,11 +5,11 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
 #include "game/services/Spine_Helper.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <cstdio>
 #include <string>
@@ -68,7 +68,7 @@ std::shared_ptr<eng::Scene> View_6::createScene() {
 // --- layout -----------------------------------------------------------------
 
 bool View_6::init() {
-    if (!initFrame()) return false;
+    if (!initBase()) return false;
     pupil = 1;
 
     bg = eng::Sprite::create("View_6_BG.png");
@@ -135,8 +135,6 @@ void View_6::Set_Charcter() {
     addChild(pupil_node, 0);
     pupil_node->setAnimation(1, "Idle", true);
     dressPupil(pupil_node.get(), pupil);
-    // Chosen glasses replace pupil 4's own pair, as they did when chosen.
-    if (pupil == 4 && Check_Glass[4] > 0) Spine_Helper::Hide_Sloat(pupil_node.get(), "Glass_0");
     scheduleIdle(1, pupil_node, 5.f, 0.5f);
 }
 
@@ -284,15 +282,23 @@ void View_6::chooseTab(int i) {
 void View_6::showHint(float delay, bool toTabs) {
     hint_layer->hide_hint();
     if (!needs_hint) return;
-    Vec2 at;
     if (toTabs) {
-        at = tab_buttons[1]->getPosition();
-    } else {
-        const auto& items = tab_choice == 2 ? glass_items : tab_choice == 3 ? shoes_items : top_items;
-        at = choice_panel->convertToWorldSpace(items[1]->getPosition());
+        hint_layer->blink_hint_Hand_beside(delay, tab_buttons[1]->getBoundingBox());
+        return;
     }
-    // The hand takes a design point.
-    hint_layer->blink_hint_Hand(delay, at.x / designRatioX(), at.y / designRatioY());
+    const auto& items = tab_choice == 2 ? glass_items : tab_choice == 3 ? shoes_items : top_items;
+    hint_layer->blink_hint_Hand_beside(delay, openItemBox(*items[1]));
+}
+
+eng::Rect View_6::openItemBox(const eng::Sprite& item) const {
+    // The panel may still be folded or unfolding when the hint is placed, so
+    // its open transform (scale 1) is worked out rather than read.
+    const eng::Size panel = choice_panel->getContentSize();
+    const Vec2 anchor = choice_panel->getAnchorPoint();
+    const Vec2 origin = choice_panel->getPosition() - Vec2(anchor.x * panel.width, anchor.y * panel.height);
+    const eng::Size size = item.getContentSize();
+    const Vec2 at = origin + item.getPosition();
+    return {at - Vec2(size.width / 2.f, size.height / 2.f), size};
 }
 
 // --- touch handler ------------------------------------------------------------

@@ -60,4 +60,6 @@ private:
     // The hand shows the way until the first choice: the first item of the
     // open category, or (toTabs) tab 1 while the panel is folded.
     void showHint(float delay, bool toTabs);
+    // Where an item of the panel is seen once the panel is open, in scene space.
+    eng::Rect openItemBox(const eng::Sprite& item) const;
 };

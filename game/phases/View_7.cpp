@@ -4,7 +4,7 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
 
 using eng::Vec2;
 
@@ -33,7 +33,7 @@ const std::array<Vec2, View_7::kSpots>& View_7::spots() {
 // --- layout -----------------------------------------------------------------
 
 bool View_7::init() {
-    if (!initFrame({.panelPosition = {-280.f, 80.f}})) return false;
+    if (!initBase({.panelPosition = {-280.f, 80.f}})) return false;
 
     bg = eng::Sprite::create("View_7_Bg.png");
     bg->setPosition(designPoint(568, 320));

@@ -6,9 +6,11 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/core/Log.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/TouchArea.hpp"
 
 #include <cstdio>
+#include <vector>
 
 using eng::Vec2;
 
@@ -39,7 +41,7 @@ float View_8::gap() const {
 // --- layout -----------------------------------------------------------------
 
 bool View_8::init() {
-    if (!initFrame()) return false;
+    if (!initBase()) return false;
 
     picture = eng::Sprite::create(numbered("View_8_Bg_%d.png", Which_Hidden, 0));
     picture->setPosition(designPoint(568, 320));
@@ -112,15 +114,16 @@ void View_8::Create_play_Area() {
 
 void View_8::onTouchesEnded(const eng::Touch& touch) {
     if (isReviewRunning || hasPopup()) return;
-    Vec2 p = touch.getLocation();
+    const Vec2 p = touch.getLocation();
+    // Objects still to find; a tap finds at most one.
+    std::vector<const eng::Node*> hidden(kObjects, nullptr);
     for (int k = 1; k <= kObjects; ++k) {
-        auto& o = objects[k];
-        if (o->getBoundingBox().containsPoint(p) && o->getNumberOfRunningActions() == 0 &&
-            strip_menu->getChildByName(objectName(k))) {
-            find(k);
-            return; // one tap finds at most one object
-        }
+        const auto& o = objects[k];
+        if (o->getNumberOfRunningActions() == 0 && strip_menu->getChildByName(objectName(k)))
+            hidden[size_t(k - 1)] = o.get();
     }
+    const int k = pickTouched(hidden, p) + 1;
+    if (k >= 1) find(k);
 }
 
 void View_8::find(int k) {

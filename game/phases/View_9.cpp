@@ -6,9 +6,9 @@
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/services/SkeletonCache.hpp"
 #include "game/services/Spine_Helper.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cstdio>
 
@@ -99,7 +99,7 @@ int View_9::askedPupil() const {
 // --- layout -----------------------------------------------------------------
 
 bool View_9::init() {
-    if (!initFrame({.hintBeforePanel = true})) return false;
+    if (!initBase({.hintBeforePanel = true})) return false;
     // Nothing to touch until the first popup rises.
     touchesOff();
 

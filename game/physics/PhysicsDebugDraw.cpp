@@ -6,7 +6,7 @@
 #include <cmath>
 
 namespace {
-constexpr float kLineWidth = 1.5f; // pixels of the design frame
+constexpr float kLineWidth = 1.5f; // points of the design space
 constexpr int kCircleSegments = 16;
 constexpr float kFillAlpha = 0.3f;
 

@@ -51,7 +51,11 @@ void dressPupil(eng::SkeletonNode* skeleton, int pupil, DressFor dressFor) {
         hide(skeleton, "Slue_l", 0);
         hide(skeleton, "Slue_r", 0);
     }
-    if (dressFor == DressFor::Finale && pupil == 4) show(skeleton, "Glass_", 0);
+    // Pupil 4 has a pair of her own; chosen glasses take its place.
+    if (pupil == 4 && g > 0)
+        hide(skeleton, "Glass_", 0);
+    else if (pupil == 4 && dressFor == DressFor::Finale)
+        show(skeleton, "Glass_", 0);
 
     // 2. Show the choice.
     if (g > 0) show(skeleton, "Glass_", g);

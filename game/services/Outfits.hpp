@@ -12,11 +12,12 @@ extern int Check_Glass[10]; // 0 = no glasses chosen
 
 enum class DressFor {
     DressUp, // the dress-up phase
-    Finale,  // also hides the girls' base trousers and sleeves, and shows pupil 4's own glasses
+    Finale,  // also hides the girls' base trousers and sleeves, and shows pupil 4's own glasses unless she
+             // chose a pair
 };
 
 // Hides every outfit variant of pupil `pupil` (1..4) and shows the choice
-// held in the outfit arrays.
+// held in the outfit arrays; chosen glasses replace pupil 4's own pair.
 void dressPupil(eng::SkeletonNode* skeleton, int pupil, DressFor dressFor = DressFor::DressUp);
 
 // Hides every outfit slot of index 1..5 and leaves the index-0 slots as the

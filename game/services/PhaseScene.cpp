@@ -3,11 +3,11 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <array>
 #include <utility>
@@ -26,20 +26,20 @@ PhaseScene::~PhaseScene() = default;
 
 // --- build -------------------------------------------------------------------
 
-bool PhaseScene::initFrame(const PhaseFrameDef& def) {
-    m_frame = def;
+bool PhaseScene::initBase(const PhaseBaseDef& def) {
+    m_base = def;
     auto makePanel = [this] {
-        if (!m_frame.settingsPanel) return;
+        if (!m_base.settingsPanel) return;
         settings_panel = SettingPanel::create();
         addChild(settings_panel, 100);
-        settings_panel->setPosition(designPoint(m_frame.panelPosition));
+        settings_panel->setPosition(designPoint(m_base.panelPosition));
     };
     auto makeHint = [this] {
         hint_layer = helper_class::create();
-        addChild(hint_layer, m_frame.hintZ);
+        addChild(hint_layer, m_base.hintZ);
         hint_layer->Hint_main();
     };
-    if (m_frame.hintBeforePanel) {
+    if (m_base.hintBeforePanel) {
         makeHint();
         makePanel();
     } else {
@@ -47,31 +47,12 @@ bool PhaseScene::initFrame(const PhaseFrameDef& def) {
         makeHint();
     }
 
-    touch_listener = eng::TouchAllAtOnceListener::create();
-    auto pick = [this](const eng::TouchList& touches) -> const eng::Touch* {
-        if (touches.empty()) return nullptr;
-        return m_frame.useLastTouch ? touches.back() : touches.front();
-    };
-    touch_listener->onTouchesBegan = [this, pick](const eng::TouchList& t) {
-        if (const eng::Touch* touch = pick(t)) onTouchesBegan(*touch);
-    };
-    touch_listener->onTouchesMoved = [this, pick](const eng::TouchList& t) {
-        if (const eng::Touch* touch = pick(t)) onTouchesMoved(*touch);
-    };
-    touch_listener->onTouchesEnded = [this, pick](const eng::TouchList& t) {
-        if (const eng::Touch* touch = pick(t)) onTouchesEnded(*touch);
-    };
-    touch_listener->onTouchesCancelled = [this, pick](const eng::TouchList& t) {
-        if (const eng::Touch* touch = pick(t)) onTouchesCancelled(*touch);
-    };
-    addEventListener(touch_listener);
-
-    if (m_frame.keyListener) {
-        scheduleOnce([this](float) { enableKeypad(); }, 1.f, "enableKeypad");
-        key_listener = eng::KeyListener::create();
-        key_listener->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
-        addEventListener(key_listener);
-    }
+    listenForTouches({.began = [this](const eng::Touch& t) { onTouchesBegan(t); },
+                      .moved = [this](const eng::Touch& t) { onTouchesMoved(t); },
+                      .ended = [this](const eng::Touch& t) { onTouchesEnded(t); },
+                      .cancelled = [this](const eng::Touch& t) { onTouchesCancelled(t); },
+                      .useLastTouch = m_base.useLastTouch});
+    if (m_base.keyListener) listenForKeys();
     return true;
 }
 
@@ -80,26 +61,6 @@ void PhaseScene::addBanner() {
 }
 
 // --- touch gate and keys -------------------------------------------------------
-
-void PhaseScene::setToucheOff(float t) {
-    if (touch_listener) touch_listener->setEnabled(false);
-    unschedule("setTouche");
-    // The scheduler hands over the time since scheduling; never 0 after a wait,
-    // but a zero wait must reopen too.
-    scheduleOnce([this](float elapsed) { setTouche(elapsed != 0.f ? elapsed : 1.f); }, t, "setTouche");
-}
-
-void PhaseScene::setTouche(float x) {
-    if (x != 0.f && touch_listener) touch_listener->setEnabled(true);
-}
-
-bool PhaseScene::isTouchOn() const {
-    return touch_listener && touch_listener->isEnabled();
-}
-
-void PhaseScene::enableKeypad() {
-    if (key_listener) key_listener->setEnabled(true);
-}
 
 void PhaseScene::onKeyReleased(eng::KeyCode key) {
     if (key == eng::KeyCode::Back) onBackKey();
@@ -120,12 +81,46 @@ std::shared_ptr<eng::Sprite> PhaseScene::place(const std::string& file, eng::Vec
     return s;
 }
 
-std::shared_ptr<eng::SkeletonNode> PhaseScene::addPupil(int pupil, eng::Vec2 at, float scale) {
+std::shared_ptr<eng::Sprite> PhaseScene::placeDesign(const std::string& file, eng::Vec2 at, int z,
+                                                     eng::Node* parent) {
+    return place(file, designPoint(at), z, parent);
+}
+
+void PhaseScene::placeClassroom(const std::string& background, const std::string& chairs) {
+    placeDesign(background, {568, 320});
+    placeDesign("View_2_Clock_Back.png", {569, 546});
+    placeDesign("View_2_Clock_Niddle_Small.png", {544, 544});
+    placeDesign("View_2_Clock_Big.png", {586, 540});
+    placeDesign("View_2_Clock_Front.png", {569, 546});
+    placeDesign(chairs, {568, 230});
+}
+
+std::array<std::shared_ptr<eng::Sprite>, 5>
+PhaseScene::addThoughtBubbles(const std::array<eng::Vec2, 5>& at) {
+    std::array<std::shared_ptr<eng::Sprite>, 5> bubbles;
+    for (size_t k = 1; k < bubbles.size(); ++k) {
+        bubbles[k] = placeDesign("Charcter_Thinking_Popup.png", at[k]);
+        bubbles[k]->setOpacity(0);
+    }
+    return bubbles;
+}
+
+void PhaseScene::throwIntoBin(eng::Node* item, eng::Vec2 finger, eng::Vec2 bin) {
+    // The jump adds its arc on top of the straight move.
+    item->runAction(
+        eng::act::seq(eng::act::par(eng::act::moveTo(0.75f, bin), eng::act::jumpTo(0.75f, finger, 150.f, 1),
+                                    eng::act::rotateBy(0.75f, -720.f)),
+                      eng::act::callFuncN([](eng::Node* n) { parkSprite(n); })));
+    hint_layer->parti_main(bin, 0.75f);
+}
+
+std::shared_ptr<eng::SkeletonNode> PhaseScene::addPupil(int pupil, eng::Vec2 at, float scale, int z,
+                                                        bool loopIdle) {
     auto node = makePupil(pupil);
     node->setScale(scale * designScale());
     node->setPosition(designPoint(at));
-    node->setAnimation(1, "Idle", true);
-    addChild(node, 0);
+    node->setAnimation(1, "Idle", loopIdle);
+    addChild(node, z);
     applyBaseLook(node.get(), pupil);
     return node;
 }
@@ -206,6 +201,9 @@ void PhaseScene::schedulePanelOpen(float delay) {
 }
 
 void PhaseScene::writeProgress(int key, int value) {
+    // Playing an earlier phase again must not close a later one (or take
+    // back the finale that is due): progress only goes up.
+    if (CommanBridge::GetPhaseProgress(key) >= value) return;
     CommanBridge::SetPhaseProgress(key, value);
 }
 

@@ -11,7 +11,7 @@
 //       static std::shared_ptr<eng::Scene> createScene() { return PhaseScene::createScene<View_7>(); }
 //       const char* typeName() const override { return "View_7"; }
 //       bool init() override {
-//           if (!initFrame({.panelPosition = {-280.f, 80.f}})) return false;
+//           if (!initBase({.panelPosition = {-280.f, 80.f}})) return false;
 //           ... layout, first hint ...
 //           addBanner();
 //           return true;
@@ -23,6 +23,7 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/GameLayer.hpp"
 #include "game/services/SettingPanel.hpp"
 #include "game/services/helper_class.hpp"
 
@@ -40,7 +41,7 @@ class Sprite;
 constexpr int kPopupTag = 6470;
 
 // The parts of the common build that differ between scenes.
-struct PhaseFrameDef {
+struct PhaseBaseDef {
     bool settingsPanel = true;             // the experiments and the finale have none
     eng::Vec2 panelPosition{-320.f, 80.f}; // design point; phase 7: (-280, 80)
     bool hintBeforePanel = false;          // most phases make the panel first
@@ -58,32 +59,15 @@ struct PhaseCompletion {
     float gate = 0.f; // > 0: setToucheOff(gate)
 };
 
-class PhaseScene : public eng::Layer {
+class PhaseScene : public GameLayer {
 public:
-    // An empty scene holding one T, built by T::init(); when init fails the
-    // layer is discarded and the scene stays empty.
-    template <class T> static std::shared_ptr<eng::Scene> createScene() {
-        auto scene = eng::Scene::create();
-        auto layer = eng::makeNode<T>();
-        if (layer->init()) scene->addChild(layer);
-        return scene;
-    }
-
     PhaseScene();
     ~PhaseScene() override;
     // Each scene returns its class name ("View_1", ...).
     const char* typeName() const override { return "PhaseScene"; }
 
-    // The scene's build: initFrame(...), its own content, addBanner(); true.
+    // The scene's build: initBase(...), its own content, addBanner(); true.
     virtual bool init() = 0;
-
-    // --- touch gate and keys ---------------------------------------------------
-    // Closes the touch input and reopens it t seconds after the last call.
-    void setToucheOff(float t);
-    // Reopens it when x != 0 (the scheduler always passes a non-zero time).
-    void setTouche(float x);
-    bool isTouchOn() const;
-    void enableKeypad();
 
     // --- idle routines -----------------------------------------------------
     // Routine n (1..4) drives `character` every `interval` s after `firstDelay`
@@ -109,16 +93,33 @@ public:
     // (the scene layer when null) at z.
     std::shared_ptr<eng::Sprite> place(const std::string& file, eng::Vec2 at, int z = 0,
                                        eng::Node* parent = nullptr);
-    // Pupil 1..4 in its base look, playing "Idle" on track 1, at design point
-    // `at`, scaled by `scale` times the design scale, added at z 0.
-    std::shared_ptr<eng::SkeletonNode> addPupil(int pupil, eng::Vec2 at, float scale);
+    // The same at design point `at`.
+    std::shared_ptr<eng::Sprite> placeDesign(const std::string& file, eng::Vec2 at, int z = 0,
+                                             eng::Node* parent = nullptr);
+    // Pupil 1..4 in its base look, playing "Idle" on track 1 (once, without
+    // loopIdle), at design point `at`, scaled by `scale` times the design scale,
+    // added at z.
+    std::shared_ptr<eng::SkeletonNode> addPupil(int pupil, eng::Vec2 at, float scale, int z = 0,
+                                                bool loopIdle = true);
+
+    // --- the classroom of the drawing lesson and the puzzles ---------------------
+    // The background, the wall clock and the chairs, at z 0 in this order.
+    void placeClassroom(const std::string& background, const std::string& chairs);
+    // The pupils' thought bubbles 1..4 at design points `at` (index 0 unused),
+    // transparent until shown, z 0.
+    std::array<std::shared_ptr<eng::Sprite>, 5> addThoughtBubbles(const std::array<eng::Vec2, 5>& at);
+
+    // Litter let go at `finger` lands in the bin at `bin` (node positions): a
+    // hop over the rim while it spins in, parked once in, a sparkle there.
+    void throwIntoBin(eng::Node* item, eng::Vec2 finger, eng::Vec2 bin);
 
     // --- completion --------------------------------------------------------
     // Celebration, penal_open scheduled, progress written, gate closed.
     void completePhase(const PhaseCompletion& how);
     // Schedules penal_open on the panel once after `delay` (name "penal_open").
     void schedulePanelOpen(float delay);
-    // Writes "Which_Phase_Done_<key>" = value and flushes.
+    // Raises "Which_Phase_Done_<key>" to value and flushes; a stored value
+    // at or above it is kept.
     static void writeProgress(int key, int value = 1);
 
     // --- helpers -----------------------------------------------------------
@@ -136,15 +137,13 @@ public:
 
     std::shared_ptr<SettingPanel> settings_panel; // null when the def says none
     std::shared_ptr<helper_class> hint_layer;
-    std::shared_ptr<eng::TouchAllAtOnceListener> touch_listener;
-    std::shared_ptr<eng::KeyListener> key_listener; // null when the def says none
     std::shared_ptr<eng::Sprite> banner;
 
 protected:
     // The common part of the build, before the scene's own content: panel and
     // hint layer (Hint_main called), touch listener, enableKeypad after 1 s,
     // key listener.
-    bool initFrame(const PhaseFrameDef& def = {});
+    bool initBase(const PhaseBaseDef& def = {});
     // Last step of the build: the banner placeholder at z 10000.
     void addBanner();
 
@@ -157,11 +156,11 @@ protected:
     // release, so a dragged item goes back instead of hanging.
     virtual void onTouchesCancelled(const eng::Touch& touch) { onTouchesEnded(touch); }
     // Key released: the back key goes to onBackKey.
-    virtual void onKeyReleased(eng::KeyCode key);
+    void onKeyReleased(eng::KeyCode key) override;
     // To the loading screen (0.5 s fade) unless the rating prompt is up.
     virtual void onBackKey();
 
-    PhaseFrameDef m_frame;
+    PhaseBaseDef m_base;
 
 private:
     void runIdle(int n);

@@ -5,10 +5,10 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/RenderTarget.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Game_Application.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
+#include "game/common/Sound.hpp"
 
 namespace {
 
@@ -119,13 +119,13 @@ void SettingPanel::settingAction(eng::MenuItemImage* sender) {
         jellyEffect(sender);
         if (!isMusicOn) {
             sound_button->setNormalImage("setting_3.png");
-            Game_Application::setMusicStatus(1.f);
-            Game_Application::setSoundStatus(1.f);
+            setMusicStatus(1.f);
+            setSoundStatus(1.f);
         } else {
             tapSound();
             sound_button->setNormalImage("Setting_3_off.png");
-            Game_Application::setMusicStatus(0.f);
-            Game_Application::setSoundStatus(0.f);
+            setMusicStatus(0.f);
+            setSoundStatus(0.f);
         }
         disablePanel();
         scheduleOnce([this](float) { enablePanel(); }, 0.3f, "enablePanel");
@@ -160,7 +160,7 @@ void SettingPanel::openRow() {
     // Fanned out from the main button's place, so a row reopened while it was
     // still folding lands where it always does.
     const eng::Vec2 home = main_button->getPosition();
-    const float ratio = designFrame().width / 1136.f;
+    const float ratio = designSize().width / 1136.f;
     for (int i = 0; i < 3; ++i) {
         eng::MenuItemImage* b = rowButton(i);
         b->stopAllActions();

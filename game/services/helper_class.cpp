@@ -3,8 +3,9 @@
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -122,6 +123,23 @@ void helper_class::blink_hint_Hand(float delay, float x, float y) {
     hint_hand->setPosition(designPoint(x, y));
     hint_hand->runAction(repeatForever(seq(scaleTo(0.2f, 0.9f), scaleTo(0.2f, 1.f))));
     hint_hand->runAction(seq(eng::act::delay(delay), show()));
+}
+
+eng::Vec2 helper_class::handBeside(const eng::Rect& target) {
+    Hint_main();
+    // The picture's fingertip is where the fading hand has its anchor.
+    const eng::Size hand = hint_hand->getContentSize();
+    const eng::Vec2 fingertip = hint_hand_fading->getAnchorPoint();
+    const eng::Vec2 tipFromCentre((fingertip.x - 0.5f) * hand.width, (fingertip.y - 0.5f) * hand.height);
+    // A little inside the corner, so the finger clearly touches it.
+    const float inset = std::min({12.f, target.size.width / 4.f, target.size.height / 4.f});
+    const eng::Vec2 tip(target.getMaxX() - inset, target.getMinY() + inset);
+    return tip - tipFromCentre;
+}
+
+void helper_class::blink_hint_Hand_beside(float delay, const eng::Rect& target) {
+    const eng::Vec2 at = handBeside(target);
+    blink_hint_Hand(delay, at.x / designRatioX(), at.y / designRatioY());
 }
 
 void helper_class::blink_hint(float delay, float x, float y) {

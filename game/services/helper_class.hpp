@@ -40,6 +40,12 @@ public:
     // Pulses at design (x, y), visible after `delay`: the hand, the sparkle,
     // and the fading hand (fades in and out, fingertip at (x, y)).
     void blink_hint_Hand(float delay, float x, float y);
+    // The same hand beside `target` (layer space) instead of over it: the
+    // fingertip rests on its lower-right corner and the hand hangs below
+    // and to the right, so the child still sees what to press.
+    void blink_hint_Hand_beside(float delay, const eng::Rect& target);
+    // Where that hand goes, in layer space.
+    eng::Vec2 handBeside(const eng::Rect& target);
     void blink_hint(float delay, float x, float y);
     void blink_hint_2(float delay, float x, float y);
 

@@ -4,8 +4,10 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Platform.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Sound.hpp"
+#include "game/services/ParentalGate.hpp"
 #include "game/shell/SplashScreen.hpp"
 
 namespace {
@@ -21,8 +23,8 @@ Game_Application::~Game_Application() {
     if (eng::Director::exists()) eng::AudioEngine::get().end();
 }
 
-void Game_Application::adaptScreen(eng::Size framePixels) {
-    float w = framePixels.width, h = framePixels.height;
+void Game_Application::adaptScreen(eng::Size windowPixels) {
+    float w = windowPixels.width, h = windowPixels.height;
     if (!(w > 0.f && h > 0.f)) {
         eng::logWarning("window reports " + std::to_string(w) + " x " + std::to_string(h) +
                         " pixels; laying out for 1136 x 640");
@@ -79,6 +81,8 @@ bool Game_Application::applicationDidFinishLaunching() {
     writeFirstLaunchDefaults();
     applyStoredSettings();
     eng::Platform::get().onShareEnded = [] { CommanBridge::shareDone(); };
+    // Where calls really leave the game, a grown-up lets them.
+    if (eng::Platform::get().reachesOutside()) eng::Platform::get().setGate(ParentalGate::platformGate());
     director.runWithScene(SplashScreen::createScene());
     return true;
 }
@@ -86,18 +90,21 @@ bool Game_Application::applicationDidFinishLaunching() {
 void Game_Application::applicationDidEnterBackground() {
     eng::Director::get().stopAnimation();
     eng::AudioEngine& audio = eng::AudioEngine::get();
+    // Paused, not only silenced: the tune carries on where it was, not further on.
+    audio.pauseAll();
     audio.setBackgroundMusicVolume(0.f);
     audio.setEffectsVolume(0.f);
 }
 
 void Game_Application::applicationWillEnterForeground() {
     eng::Director::get().startAnimation();
+    eng::AudioEngine::get().resumeAll();
     // With music off nothing is touched, so effects stay silent until the
     // sound switch is set again.
     if (isMusicOn) {
         eng::AudioEngine& audio = eng::AudioEngine::get();
-        audio.setBackgroundMusicVolume(kMusicVolume);
-        audio.setEffectsVolume(kForegroundEffectsVolume);
+        audio.setBackgroundMusicVolume(musicLevel());
+        audio.setEffectsVolume(effectsLevel(kForegroundEffectsVolume));
     }
 }
 
@@ -110,22 +117,10 @@ void Game_Application::volumeOff() {
 void Game_Application::volumeOn() {
     if (!isMusicOn) return;
     eng::AudioEngine& audio = eng::AudioEngine::get();
-    audio.setBackgroundMusicVolume(kMusicVolume);
-    audio.setEffectsVolume(kForegroundEffectsVolume);
+    audio.setBackgroundMusicVolume(musicLevel());
+    audio.setEffectsVolume(effectsLevel(kForegroundEffectsVolume));
 }
 
 void Game_Application::shareEnded() {
     CommanBridge::shareDone();
-}
-
-void Game_Application::setMusicStatus(float on) {
-    isMusicOn = on != 0.f;
-    CommanBridge::SetBoolUserDefault("isMusicOn", isMusicOn);
-    eng::AudioEngine::get().setBackgroundMusicVolume(isMusicOn ? kMusicVolume : 0.f);
-}
-
-void Game_Application::setSoundStatus(float on) {
-    isSoundOn = on != 0.f;
-    CommanBridge::SetBoolUserDefault("isSoundOn", isSoundOn);
-    eng::AudioEngine::get().setEffectsVolume(isSoundOn ? kEffectsVolume : 0.f);
 }

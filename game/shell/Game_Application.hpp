@@ -19,17 +19,9 @@ public:
     static void volumeOn();
     static void shareEnded();
 
-    // Music 0.1 / 0 and effects 0.5 / 0; both switches are stored.
-    static void setMusicStatus(float on);
-    static void setSoundStatus(float on);
-
-    static constexpr float kMusicVolume = 0.1f;
-    static constexpr float kEffectsVolume = 0.5f;
-    static constexpr float kForegroundEffectsVolume = 1.0f;
-
     // Launch steps, also used by tests that start a scene without the splash.
-    // Derives the size globals from a window of `framePixels` (steps 1..5).
-    static void adaptScreen(eng::Size framePixels);
+    // Derives the size globals from a window of `windowPixels` (steps 1..5).
+    static void adaptScreen(eng::Size windowPixels);
     // Writes the first-launch defaults when "isGameLaunchFirstTime" is false.
     // Returns whether it did.
     static bool writeFirstLaunchDefaults();

@@ -4,11 +4,11 @@
 #include "engine/core/Director.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <string>
 
@@ -25,13 +25,6 @@ const PupilPlace kPupils[5] = {
     {{431, 50}, 5.f, 0.25f}, {{142, 50}, 8.f, 1.f},
 };
 
-std::shared_ptr<eng::Sprite> addSprite(eng::Node& parent, const std::string& file, eng::Vec2 at) {
-    auto s = eng::Sprite::create(file);
-    s->setPosition(designPoint(at));
-    parent.addChild(s, 0);
-    return s;
-}
-
 } // namespace
 
 std::string Last_View::drawingPath(int n) {
@@ -39,9 +32,9 @@ std::string Last_View::drawingPath(int n) {
 }
 
 bool Last_View::init() {
-    if (!initFrame({.settingsPanel = false})) return false;
+    if (!initBase({.settingsPanel = false})) return false;
 
-    background = addSprite(*this, "Last_View_BG.png", {568, 320});
+    background = placeDesign("Last_View_BG.png", {568, 320});
     background->runAction(eng::act::delay(1.25f)); // start lock: the buttons are still sliding in
 
     for (int n = 1; n <= 4; ++n) {
@@ -50,11 +43,11 @@ bool Last_View::init() {
         if (!eng::Files::isFile(path)) continue;
         // Phase 2 may have painted it again since it was last shown.
         eng::TextureCache::shared().removeTexture(path);
-        drawings[size_t(n)] = addSprite(*this, path, kDrawingPlaces[n]);
+        drawings[size_t(n)] = placeDesign(path, kDrawingPlaces[n]);
         drawings[size_t(n)]->setScale(0.25f);
     }
 
-    addSprite(*this, "View_2_Chair.png", {568, 210});
+    placeDesign("View_2_Chair.png", {568, 210});
     for (int k = 1; k <= 4; ++k) {
         auto pupil = makePupil(k);
         pupil->setPosition(designPoint(kPupils[k].position));
@@ -64,12 +57,12 @@ bool Last_View::init() {
         dressPupil(pupil.get(), k, DressFor::Finale);
         pupils[size_t(k)] = pupil;
     }
-    addSprite(*this, "View_2_Table.png", {568, 138});
+    placeDesign("View_2_Table.png", {568, 138});
 
     using namespace eng::act;
-    replay_button = addSprite(*this, "Last_View_Replay.png", {1350, 77});
+    replay_button = placeDesign("Last_View_Replay.png", {1350, 77});
     replay_button->runAction(seq(delay(0.75f), easeBackInOut(moveTo(0.5f, designPoint(1010.f, 77.f)))));
-    more_button = addSprite(*this, "Last_View_More.png", {-300, 78});
+    more_button = placeDesign("Last_View_More.png", {-300, 78});
     more_button->runAction(seq(delay(0.75f), easeBackInOut(moveTo(0.5f, designPoint(127.f, 78.f)))));
 
     for (int k = 1; k <= 4; ++k)

@@ -2,10 +2,10 @@
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/PhaseScene.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <cmath>
 #include <string>
@@ -23,13 +23,6 @@ constexpr uint8_t kClosed = 254; // looks the same; the touch test tells them ap
 
 } // namespace
 
-std::shared_ptr<eng::Scene> Level_Screen::createScene() {
-    auto scene = eng::Scene::create();
-    auto layer = eng::makeNode<Level_Screen>();
-    if (layer->init()) scene->addChild(layer);
-    return scene;
-}
-
 bool Level_Screen::isPhaseOpen(int n) {
     return n == 11 || n == 12 || CommanBridge::GetPhaseProgress(n) == 1;
 }
@@ -39,21 +32,11 @@ eng::Vec2 Level_Screen::iconPosition(int n) {
 }
 
 bool Level_Screen::init() {
-    touch_listener = eng::TouchAllAtOnceListener::create();
-    touch_listener->onTouchesBegan = [this](const eng::TouchList& t) {
-        if (!t.empty()) onTouchBegan(convertToNodeSpace(t.front()->getLocation()));
-    };
-    touch_listener->onTouchesMoved = [this](const eng::TouchList& t) {
-        if (!t.empty()) onTouchMoved(convertToNodeSpace(t.front()->getLocation()));
-    };
-    touch_listener->onTouchesEnded = [this](const eng::TouchList& t) {
-        if (!t.empty()) onTouchEnded(convertToNodeSpace(t.front()->getLocation()));
-    };
-    addEventListener(touch_listener);
-    scheduleOnce([this](float) { enableKeypad(); }, 1.f, "enableKeypad");
-    key_listener = eng::KeyListener::create();
-    key_listener->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
-    addEventListener(key_listener);
+    listenForTouches(
+        {.began = [this](const eng::Touch& t) { onTouchBegan(convertToNodeSpace(t.getLocation())); },
+         .moved = [this](const eng::Touch& t) { onTouchMoved(convertToNodeSpace(t.getLocation())); },
+         .ended = [this](const eng::Touch& t) { onTouchEnded(convertToNodeSpace(t.getLocation())); }});
+    listenForKeys();
 
     scroll_layer = eng::Layer::create();
     scroll_layer->setPosition(designPoint(kLeftEnd, 0.f));
@@ -108,21 +91,7 @@ bool Level_Screen::init() {
     return true;
 }
 
-// --- touch gate and keys ---------------------------------------------------------
-
-void Level_Screen::setToucheOff(float t) {
-    touch_listener->setEnabled(false);
-    unschedule("setTouche");
-    scheduleOnce([this](float elapsed) { setTouche(elapsed != 0.f ? elapsed : 1.f); }, t, "setTouche");
-}
-
-void Level_Screen::setTouche(float x) {
-    if (x != 0.f) touch_listener->setEnabled(true);
-}
-
-void Level_Screen::enableKeypad() {
-    key_listener->setEnabled(true);
-}
+// --- keys ----------------------------------------------------------------------
 
 void Level_Screen::onKeyReleased(eng::KeyCode key) {
     if (key == eng::KeyCode::Back && !isReviewRunning) openTitleScreen(kSceneFade);
@@ -159,7 +128,7 @@ void Level_Screen::onTouchMoved(eng::Vec2 p) {
         else if (newX < kLeftEnd)
             scroll_layer->setPosition(kLeftEnd, 0.f);
         else
-            scroll_layer->setPosition(newX * designFrame().width / 1136.f, 0.f);
+            scroll_layer->setPosition(newX * designSize().width / 1136.f, 0.f);
     }
     last_x = p.x;
 }

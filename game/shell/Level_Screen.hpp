@@ -5,24 +5,22 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/core/Scene.hpp"
+#include "game/common/GameLayer.hpp"
 #include "game/services/helper_class.hpp"
 
 #include <array>
 #include <memory>
 
-class Level_Screen : public eng::Layer {
+class Level_Screen : public GameLayer {
 public:
     static constexpr float kLeftEnd = -2200.f; // scroll x showing the right end of the map
     static constexpr float kRest = -1000.f;    // where every scroll-in stops
     static constexpr float kDragSlop = 20.f;   // a touch that moves this little is a tap
 
-    static std::shared_ptr<eng::Scene> createScene();
+    static std::shared_ptr<eng::Scene> createScene() { return GameLayer::createScene<Level_Screen>(); }
     const char* typeName() const override { return "Level_Screen"; }
     bool init();
 
-    void setToucheOff(float t);
-    void setTouche(float x);
-    void enableKeypad();
     // Whether icon n (1..12) is open on a fresh look at the store.
     static bool isPhaseOpen(int n);
     // Icon n's place on the map (scroll-layer coordinates).
@@ -35,13 +33,11 @@ public:
     float touch_start_x = 0.f;
     float last_x = 0.f;
     float drag_distance = 0.f;
-    std::shared_ptr<eng::TouchAllAtOnceListener> touch_listener;
-    std::shared_ptr<eng::KeyListener> key_listener;
 
 private:
     bool guardPasses() const;
     void onTouchBegan(eng::Vec2 p);
     void onTouchMoved(eng::Vec2 p);
     void onTouchEnded(eng::Vec2 p);
-    void onKeyReleased(eng::KeyCode key);
+    void onKeyReleased(eng::KeyCode key) override;
 };

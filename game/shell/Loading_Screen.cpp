@@ -2,26 +2,15 @@
 
 #include "engine/core/Action.hpp"
 #include "engine/core/Event.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/shell/SplashScreen.hpp"
-
-std::shared_ptr<eng::Scene> Loading_Screen::createScene() {
-    auto scene = eng::Scene::create();
-    auto layer = eng::makeNode<Loading_Screen>();
-    if (layer->init()) scene->addChild(layer);
-    return scene;
-}
 
 bool Loading_Screen::init() {
     // Takes touches and does nothing with them; there is no key listener, so
     // the back key does nothing here either.
-    auto listener = eng::TouchAllAtOnceListener::create();
-    listener->onTouchesBegan = [](const eng::TouchList&) {};
-    listener->onTouchesMoved = [](const eng::TouchList&) {};
-    listener->onTouchesEnded = [](const eng::TouchList&) {};
-    addEventListener(listener);
+    listenForTouches({});
 
     progress_bar = buildBarScreen(*this);
     // Always the full 3 s, whatever the map has to load.

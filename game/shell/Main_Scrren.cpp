@@ -2,13 +2,14 @@
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
+#include "game/common/Sound.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/PhaseScene.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Game_Application.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
+#include "game/shell/GrownUpsCorner.hpp"
 
 namespace {
 
@@ -32,13 +33,6 @@ void idlePulse(eng::Node& node, float d) {
 
 } // namespace
 
-std::shared_ptr<eng::Scene> Main_Scrren::createScene() {
-    auto scene = eng::Scene::create();
-    auto layer = eng::makeNode<Main_Scrren>();
-    if (layer->init()) scene->addChild(layer);
-    return scene;
-}
-
 bool Main_Scrren::init() {
     hint_layer = helper_class::create();
     addChild(hint_layer, 1001);
@@ -48,23 +42,15 @@ bool Main_Scrren::init() {
 
     // Every visit starts with music and sound on.
     eng::AudioEngine::get().playBackgroundMusic("bg_music.mp3", true);
-    Game_Application::setMusicStatus(1.f);
-    Game_Application::setSoundStatus(1.f);
+    setMusicStatus(1.f);
+    setSoundStatus(1.f);
 
-    touch_listener = eng::TouchAllAtOnceListener::create();
-    touch_listener->onTouchesBegan = [this](const eng::TouchList& t) {
-        if (!t.empty()) onTouchBegan(convertToNodeSpace(t.front()->getLocation()));
-    };
-    touch_listener->onTouchesMoved = [](const eng::TouchList&) {};
-    touch_listener->onTouchesEnded = [](const eng::TouchList&) {};
-    addEventListener(touch_listener);
-    scheduleOnce([this](float) { enableKeypad(); }, 1.f, "enableKeypad");
-    key_listener = eng::KeyListener::create();
-    key_listener->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
-    addEventListener(key_listener);
+    listenForTouches(
+        {.began = [this](const eng::Touch& t) { onTouchBegan(convertToNodeSpace(t.getLocation())); }});
+    listenForKeys();
 
-    const eng::Size frame = designFrame();
-    const float fx = frame.width / 1136.f, fy = frame.height / 640.f;
+    const eng::Size design = designSize();
+    const float fx = design.width / 1136.f, fy = design.height / 640.f;
     const float s = designScale();
 
     background = eng::Sprite::create("mainscreen_Background_2.png");
@@ -115,6 +101,7 @@ bool Main_Scrren::init() {
     title_busy = true; // until the entry moves are over
     runAction(eng::act::seq(eng::act::delay(1.f), eng::act::callFunc([] { play("title.mp3"); })));
 
+    GrownUpsCorner::addDoor(*this);
     addBannerPlaceholder(*this);
     return true;
 }
@@ -133,10 +120,6 @@ void Main_Scrren::Go_Effect() {
     if (go_target == 1) openLoadingScreen(kSceneFade);
 }
 
-void Main_Scrren::enableKeypad() {
-    key_listener->setEnabled(true);
-}
-
 void Main_Scrren::pressPulse(eng::Node* node) {
     const float s = designScale();
     node->runAction(eng::act::seq(eng::act::scaleTo(0.2f, 0.9f * s), eng::act::scaleTo(0.2f, s)));
@@ -153,12 +136,12 @@ void Main_Scrren::onTouchBegan(eng::Vec2 p) {
         // Music and sound always switch together.
         if (!isMusicOn) {
             sound_button->setTexture("mainscreen_Sound_2.png");
-            Game_Application::setMusicStatus(1.f);
-            Game_Application::setSoundStatus(1.f);
+            setMusicStatus(1.f);
+            setSoundStatus(1.f);
         } else {
             sound_button->setTexture("mainscreen_Sound_off_2.png");
-            Game_Application::setMusicStatus(0.f);
-            Game_Application::setSoundStatus(0.f);
+            setMusicStatus(0.f);
+            setSoundStatus(0.f);
         }
     } else if (play_button->getBoundingBox().containsPoint(p)) {
         title_busy = true; // stays: the scene is left

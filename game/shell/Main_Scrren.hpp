@@ -6,20 +6,20 @@
 #include "engine/core/Event.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/GameLayer.hpp"
 #include "game/services/helper_class.hpp"
 
 #include <memory>
 
-class Main_Scrren : public eng::Layer {
+class Main_Scrren : public GameLayer {
 public:
-    static std::shared_ptr<eng::Scene> createScene();
+    static std::shared_ptr<eng::Scene> createScene() { return GameLayer::createScene<Main_Scrren>(); }
     const char* typeName() const override { return "Main_Scrren"; }
     bool init();
 
     void first_effect(); // the idle pulses
     void touch_true();   // taps allowed again
     void Go_Effect();    // to the loading screen, then the map
-    void enableKeypad();
 
     bool title_busy = false;
     int go_target = 0; // 1 = open the level map
@@ -32,11 +32,9 @@ public:
     std::shared_ptr<eng::Sprite> title;
     std::shared_ptr<eng::Sprite> play_button;
     std::shared_ptr<eng::Sprite> sound_button;
-    std::shared_ptr<eng::TouchAllAtOnceListener> touch_listener;
-    std::shared_ptr<eng::KeyListener> key_listener;
 
 private:
     void onTouchBegan(eng::Vec2 p);
-    void onKeyReleased(eng::KeyCode key);
+    void onKeyReleased(eng::KeyCode key) override;
     void pressPulse(eng::Node* node);
 };

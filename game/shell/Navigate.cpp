@@ -1,7 +1,8 @@
-#include "game/shell/Navigate.hpp"
+#include "game/common/Navigate.hpp"
 
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
+#include "game/common/Globals.hpp"
 #include "game/phases/View_1.hpp"
 #include "game/phases/View_10.hpp"
 #include "game/phases/View_11.hpp"
@@ -14,7 +15,6 @@
 #include "game/phases/View_7.hpp"
 #include "game/phases/View_8.hpp"
 #include "game/phases/View_9.hpp"
-#include "game/shell/Globals.hpp"
 #include "game/shell/Last_View.hpp"
 #include "game/shell/Level_Screen.hpp"
 #include "game/shell/Loading_Screen.hpp"
@@ -84,8 +84,7 @@ std::shared_ptr<eng::Scene> createPhaseScene(int phase) {
 bool openPhase(int phase, float fade) {
     std::shared_ptr<eng::Scene> scene = createPhaseScene(phase);
     if (!scene) {
-        eng::logOnce(eng::LogKind::Warning,
-                     "there is no phase " + std::to_string(phase) + "; staying here");
+        eng::logOnce(eng::LogKind::Warning, "there is no phase " + std::to_string(phase) + "; staying here");
         return false;
     }
     show(std::move(scene), fade);

@@ -2,19 +2,19 @@
 
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 std::shared_ptr<eng::ProgressBar> buildBarScreen(eng::Node& layer) {
     auto background = eng::Sprite::create("SP_Bg.png");
     background->setPosition(designPoint(568.f, 320.f));
     layer.addChild(background, 0);
 
-    auto frame = eng::Sprite::create("Progress_bar_back.png");
-    frame->setPosition(designPoint(568.f, 120.f));
-    layer.addChild(frame, 10);
+    auto barBack = eng::Sprite::create("Progress_bar_back.png");
+    barBack->setPosition(designPoint(568.f, 120.f));
+    layer.addChild(barBack, 10);
 
     auto bar = eng::ProgressBar::create(eng::Sprite::create("Progress_bar_Front.png"));
     bar->setMidpoint({0.f, 0.5f});
@@ -27,28 +27,9 @@ std::shared_ptr<eng::ProgressBar> buildBarScreen(eng::Node& layer) {
     return bar;
 }
 
-namespace {
-
-// Neither bar scene reacts to touches; the listener only takes them.
-void addSilentTouchListener(eng::Node& layer) {
-    auto listener = eng::TouchAllAtOnceListener::create();
-    listener->onTouchesBegan = [](const eng::TouchList&) {};
-    listener->onTouchesMoved = [](const eng::TouchList&) {};
-    listener->onTouchesEnded = [](const eng::TouchList&) {};
-    layer.addEventListener(listener);
-}
-
-} // namespace
-
-std::shared_ptr<eng::Scene> SplashScreen::createScene() {
-    auto scene = eng::Scene::create();
-    auto layer = eng::makeNode<SplashScreen>();
-    if (layer->init()) scene->addChild(layer);
-    return scene;
-}
-
 bool SplashScreen::init() {
-    addSilentTouchListener(*this);
+    // Takes touches and does nothing with them, like the loading screen.
+    listenForTouches({});
     progress_bar = buildBarScreen(*this);
     progress_bar->runAction(eng::act::progressTo(3.f, 100.f));
     // The loading runs inside its timer on the main thread, so the picture

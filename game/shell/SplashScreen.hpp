@@ -4,12 +4,13 @@
 #include "engine/content/ProgressBar.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/core/Scene.hpp"
+#include "game/common/GameLayer.hpp"
 
 #include <memory>
 
-class SplashScreen : public eng::Layer {
+class SplashScreen : public GameLayer {
 public:
-    static std::shared_ptr<eng::Scene> createScene();
+    static std::shared_ptr<eng::Scene> createScene() { return GameLayer::createScene<SplashScreen>(); }
     const char* typeName() const override { return "SplashScreen"; }
     bool init();
 
@@ -20,6 +21,6 @@ public:
     std::shared_ptr<eng::ProgressBar> progress_bar;
 };
 
-// The look both bar scenes share: background, bar frame, the bar filling in
+// The look both bar scenes share: background, the bar's back, the bar filling in
 // 3 s and the banner placeholder. Returns the bar.
 std::shared_ptr<eng::ProgressBar> buildBarScreen(eng::Node& layer);

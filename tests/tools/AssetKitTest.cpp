@@ -31,6 +31,34 @@ TEST(AssetKit, TwoRunsWriteTheSameBytes) {
     EXPECT_EQ(files, 12u);
 }
 
+// The kit shares the machine with the rest of the build: it takes as many
+// threads as the build was given, not one per core.
+TEST(AssetKit, ThreadsFollowTheBuildsJobCount) {
+    struct Case {
+        std::vector<std::string> env;
+        std::vector<std::string> extraArgs;
+        const char* expect;
+    } cases[] = {
+        {{"MAKEFLAGS= -j3 --jobserver-auth=3,4", "CMAKE_BUILD_PARALLEL_LEVEL"}, {}, "threads: 3"},
+        {{"MAKEFLAGS=k -j2 --jobserver-auth=3,4", "CMAKE_BUILD_PARALLEL_LEVEL=7"}, {}, "threads: 2"},
+        {{"MAKEFLAGS=", "CMAKE_BUILD_PARALLEL_LEVEL"}, {}, "threads: 1"}, // a serial make
+        {{"MAKEFLAGS=k", "CMAKE_BUILD_PARALLEL_LEVEL"}, {}, "threads: 1"},
+        {{"MAKEFLAGS= -j3", "CMAKE_BUILD_PARALLEL_LEVEL"}, {"--jobs", "2"}, "threads: 2"},
+        {{"MAKEFLAGS", "CMAKE_BUILD_PARALLEL_LEVEL=4"}, {}, "threads: 4"}, // cmake --build --parallel, Ninja
+        {{"MAKEFLAGS", "CMAKE_BUILD_PARALLEL_LEVEL=4"}, {"--jobs", "0"}, "threads: 1"},
+    };
+    for (const auto& c : cases) {
+        TempDir t;
+        std::vector<std::string> args = {"--out",      t.str() + "/out",
+                                         "--manifest", SD_ASSET_MANIFEST,
+                                         "--only",     "View_1_Dust_obj_*,View_1_Panel_obj_*"};
+        args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+        ASSERT_EQ(runKit(args, t.str() + "/log", c.env), 0) << slurp(t.str() + "/log");
+        EXPECT_NE(slurp(t.str() + "/log").find(c.expect), std::string::npos)
+            << c.env[0] << "; " << c.env[1] << ": " << slurp(t.str() + "/log");
+    }
+}
+
 TEST(AssetKit, EveryRecipeTheManifestNamesExists) {
     TempDir t;
     EXPECT_EQ(runKit({"--check", "--manifest", SD_ASSET_MANIFEST}, t.str() + "/check.log"), 0)

@@ -61,7 +61,7 @@ TEST_F(Pack, SizesTheLayoutsDependOn) {
         EXPECT_EQ(p.w, c.w) << c.name;
         EXPECT_EQ(p.h, c.h) << c.name;
     }
-    // Backgrounds cover the whole design frame.
+    // Backgrounds cover the whole design space.
     for (const char* bg :
          {"SP_Bg.png", "mainscreen_Background_2.png", "Last_View_BG.png", "View_1_BG.png", "View_2_BG.png",
           "View_3_BG.png", "View_4_BG.png", "View_5_bg_Back.png", "View_6_BG.png", "View_7_Bg.png",
@@ -127,8 +127,8 @@ TEST_F(Pack, LaidOutNeighboursDoNotOverlapAndStayTouchable) {
          60},
         {"View_1_Panel_obj_%d.png", {{1035, 459}, {1035, 345}, {1035, 230}}, 60},
         {"VIew_3_Book_Panel_Obj_%d.png",
-         {{398, 73}, {485, 74}, {565, 70}, {653, 71}, {710, 75}, {767, 72}},
-         54},
+         {{398, 73}, {472, 74}, {546, 70}, {619, 71}, {693, 75}, {767, 72}},
+         64},
         {"VIew_3_Book_Use_Black_%d.png",
          {{654, 348}, {825, 517}, {488, 263}, {370, 349}, {832, 271}, {449, 434}},
          60},

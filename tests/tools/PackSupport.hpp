@@ -165,18 +165,36 @@ inline Wav readWav(const std::string& path) {
 }
 
 // Runs the kit with an argument vector (no shell); output goes to `log`.
-inline int runKit(const std::vector<std::string>& args, const std::string& log) {
+// `env` entries "NAME=value" replace the inherited variable, a bare "NAME"
+// removes it.
+inline int runKit(const std::vector<std::string>& args, const std::string& log,
+                  const std::vector<std::string>& env = {}) {
     std::vector<std::string> all = {SD_ASSETKIT_EXE};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> vars;
+    for (const auto& e : env)
+        if (e.find('=') != std::string::npos) vars.push_back(e);
+    for (char** e = environ; *e; ++e) {
+        std::string var = *e;
+        bool overridden = false;
+        for (const auto& mine : env) {
+            std::string name = mine.substr(0, mine.find('=')) + "=";
+            overridden = overridden || var.compare(0, name.size(), name) == 0;
+        }
+        if (!overridden) vars.push_back(var);
+    }
+    std::vector<char*> envp;
+    for (auto& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&fa, 1, 2);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, SD_ASSETKIT_EXE, &fa, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, SD_ASSETKIT_EXE, &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) return -1;
     int status = 0;

@@ -368,7 +368,7 @@ void Canvas::rasterize(const Path& dev, Coverage& cov) const {
         float x = p0.x;
         float ys = p0.y;
         if (ys < 0) {
-            x -= ys * dxdy;
+            x = std::clamp(x - ys * dxdy, 0.f, W);
             ys = 0;
         }
         int yStart = int(std::floor(ys));
@@ -376,7 +376,9 @@ void Canvas::rasterize(const Path& dev, Coverage& cov) const {
         for (int y = yStart; y < yEnd; ++y) {
             float* row = &acc[size_t(y) * stride];
             float dy = std::min(float(y + 1), p1.y) - std::max(float(y), ys);
-            float xnext = x + dxdy * dy;
+            // Stepping drifts by rounding; an edge pinned to a border must
+            // not step past it into the neighbouring row's cells.
+            float xnext = std::clamp(x + dxdy * dy, 0.f, W);
             float d = dy * dir;
             float xa = std::min(x, xnext), xb = std::max(x, xnext);
             float xa0 = std::floor(xa);

@@ -425,23 +425,29 @@ KIT_RECIPE(wall_drum) {
 }
 
 KIT_RECIPE(book_stand) {
+    // Stands between the two middle pupils (design x 483..663 is free of
+    // them) and low, under their hands even when they cheer.
     float w = float(c.width()), h = float(c.height());
     bool done = j.i() == 2;
-    c.stroke(line(w / 2, 110, w / 2, h - 14), 8, H("#6d4c41"));
-    c.stroke(line(w / 2, h - 14, w / 2 - 50, h - 4), 8, H("#6d4c41"));
-    c.stroke(line(w / 2, h - 14, w / 2 + 50, h - 4), 8, H("#6d4c41"));
-    shape(c, Path::polygon({{14, 30}, {w - 14, 30}, {w - 4, 120}, {4, 120}}), H("#8d6e63"), 3);
-    shape(c, Path::polygon({{24, 20}, {w / 2, 30}, {w / 2, 110}, {18, 104}}), H("#ffffff"), 2.5f, 0.04f);
-    shape(c, Path::polygon({{w - 24, 20}, {w / 2, 30}, {w / 2, 110}, {w - 18, 104}}), H("#ffffff"), 2.5f,
-          0.04f);
+    const float top = 86, bottom = 168, l = 20, r = w - 20;
+    c.stroke(line(w / 2, bottom - 10, w / 2, h - 14), 8, H("#6d4c41"));
+    c.stroke(line(w / 2, h - 14, w / 2 - 46, h - 4), 8, H("#6d4c41"));
+    c.stroke(line(w / 2, h - 14, w / 2 + 46, h - 4), 8, H("#6d4c41"));
+    shape(c, Path::polygon({{l + 8, top + 8}, {r - 8, top + 8}, {r, bottom}, {l, bottom}}), H("#8d6e63"), 3);
+    shape(c, Path::polygon({{l + 14, top}, {w / 2, top + 8}, {w / 2, bottom - 10}, {l + 8, bottom - 16}}),
+          H("#ffffff"), 2.5f, 0.04f);
+    shape(c, Path::polygon({{r - 14, top}, {w / 2, top + 8}, {w / 2, bottom - 10}, {r - 8, bottom - 16}}),
+          H("#ffffff"), 2.5f, 0.04f);
+    const float pic = 54, py = top + 14;
     if (done) {
-        obj::boxed(c, 30, 36, 60, 60, [&] { obj::sticker(c, 1); });
-        obj::boxed(c, w - 90, 36, 60, 60, [&] { obj::sticker(c, 2); });
-        draw::sparkle(c, w - 30, 20, 14, H("#fff176"));
+        obj::boxed(c, l + 18, py, pic, pic, [&] { obj::sticker(c, 1); });
+        obj::boxed(c, r - 18 - pic, py, pic, pic, [&] { obj::sticker(c, 2); });
+        draw::sparkle(c, r - 16, top - 4, 14, H("#fff176"));
     } else {
-        for (float x : {40.f, w - 88}) c.stroke(Path::roundRect(x, 44, 48, 44, 6), 2, H("#bdbdbd"));
-        draw::label(c, "?", w / 2 - 45, 66, 30, H("#bdbdbd"), 0);
-        draw::label(c, "?", w / 2 + 45, 66, 30, H("#bdbdbd"), 0);
+        for (float x : {l + 20, r - 20 - 46})
+            c.stroke(Path::roundRect(x, py + 4, 46, 44, 6), 2, H("#bdbdbd"));
+        draw::label(c, "?", l + 43, py + 26, 30, H("#bdbdbd"), 0);
+        draw::label(c, "?", r - 43, py + 26, 30, H("#bdbdbd"), 0);
     }
 }
 
@@ -467,8 +473,9 @@ KIT_RECIPE(mic_stand) {
 }
 
 KIT_RECIPE(guitar_big) {
-    // Body at design (330, 250), the neck up to (900, 438), bridge screws at
-    // (306, 213) and (313, 200); the two replaceable strings are own sprites.
+    // Body at design (330, 250), the neck up to (865, 428) and the head short
+    // of x 925, clear of the tool column; bridge screws at (306, 213) and
+    // (313, 200); the two replaceable strings are own sprites.
     Frame f = Frame::of(j);
     Pt body = f.p(330, 262);
     float ang = -std::atan2(440.f - 262, 900.f - 330) * 180 / kPi;
@@ -487,19 +494,19 @@ KIT_RECIPE(guitar_big) {
     c.restore();
     c.fill(Path::circle(70, 0, 42), H("#4e342e"));
     c.stroke(Path::circle(70, 0, 48), 7, H("#ffe082"));
-    shape(c, Path::rect(190, -22, 430, 44), H("#8d6e63"), 4);
-    for (int i = 1; i < 12; ++i) c.stroke(line(190.f + i * 36, -22, 190.f + i * 36, 22), 3, H("#d7ccc8"));
-    for (int i : {3, 5, 7, 9}) c.fill(Path::circle(190.f + i * 36 - 18, 0, 4), H("#fff8e1"));
-    shape(c, Path::roundRect(612, -30, 62, 60, 14), H("#6d4c41"), 4);
+    shape(c, Path::rect(190, -22, 372, 44), H("#8d6e63"), 4);
+    for (int i = 1; i < 11; ++i) c.stroke(line(190.f + i * 34, -22, 190.f + i * 34, 22), 3, H("#d7ccc8"));
+    for (int i : {3, 5, 7, 9}) c.fill(Path::circle(190.f + i * 34 - 17, 0, 4), H("#fff8e1"));
+    shape(c, Path::roundRect(556, -28, 50, 56, 12), H("#6d4c41"), 4);
     for (int i = 0; i < 3; ++i) {
-        shape(c, Path::circle(626.f + i * 17, -38, 6), H("#cfd8dc"), 2);
-        shape(c, Path::circle(626.f + i * 17, 38, 6), H("#cfd8dc"), 2);
+        shape(c, Path::circle(566.f + i * 15, -35, 5.5f), H("#cfd8dc"), 2);
+        shape(c, Path::circle(566.f + i * 15, 35, 5.5f), H("#cfd8dc"), 2);
     }
     c.restore();
     // Four strings stay, laid like the two replaceable ones (their own
     // sprites), from the tail plate to the head.
     for (float off : {-12.f, -8.f, 8.f, 12.f}) {
-        Pt a = f.p(318, 236 + off), e = f.p(898, 440 + off);
+        Pt a = f.p(318, 236 + off), e = f.p(865, 428 + off);
         c.stroke(line(a.x, a.y, e.x, e.y), 2.2f, H("#f5f5f5"));
     }
     // The tail plate the two screws hold.
@@ -550,7 +557,7 @@ KIT_RECIPE(guitar_string) {
     Frame f = Frame::of(j);
     bool fresh = k >= 3;
     float off = (k % 2 == 1) ? 4.f : -4.f;
-    Pt a = f.p(318, 236 + off), b = f.p(898, 440 + off);
+    Pt a = f.p(318, 236 + off), b = f.p(865, 428 + off);
     Color col = fresh ? H("#fff59d") : H("#bdbdbd");
     if (fresh) {
         c.stroke(line(a.x, a.y, b.x, b.y), 4, H("#ffb300"));
@@ -618,8 +625,9 @@ KIT_RECIPE(mic_grille) {
 }
 
 KIT_RECIPE(mic_body) {
-    // The housing around the head at design (570, 321): a ring, the inner
-    // core (it hides the spare parts waiting underneath) and the handle.
+    // The housing around the head at design (570, 321): a ring and the
+    // handle. Inside the ring it is open, so the fitted battery at (541, 303)
+    // shows whole; the bay behind it is painted on the workbench.
     Frame f = Frame::of(j);
     auto hd = j.params.value("head", nlohmann::json::array({570, 321}));
     Pt hc = f.p(hd[0], hd[1]);
@@ -630,10 +638,7 @@ KIT_RECIPE(mic_body) {
     Path ring = Path::circle(hc.x, hc.y, 124);
     ring.add(Path::circle(hc.x, hc.y, 92), true);
     shape(c, ring, H("#546e7a"), 4, 0.2f);
-    shape(c, Path::circle(hc.x, hc.y, 62), H("#455a64"), 4, 0.25f);
-    c.fill(Path::circle(hc.x, hc.y, 40), H("#37474f"));
-    c.stroke(Path::circle(hc.x, hc.y, 28), 4, H("#78909c"));
-    draw::gloss(c, Path::circle(hc.x, hc.y, 120), 0.2f);
+    draw::gloss(c, ring, 0.2f);
     (void)w;
 }
 

@@ -360,11 +360,12 @@ KIT_RECIPE(cafeteria_back) {
     for (float y = 240; y < 400; y += 40)
         for (float x = (int(y / 40) % 2) * 20.f; x < w; x += 40)
             c.stroke(Path::rect(x, y, 40, 40), 1.5f, H("#fff59d").darker(0.1f));
-    shape(c, Path::roundRect(380, 30, 380, 150, 14), H("#5d4037"), 3);
-    c.fill(Path::roundRect(392, 42, 356, 126, 8), H("#37474f"));
-    draw::label(c, "MENU", 570, 66, 30, H("#ffeb3b"), 0);
-    draw::label(c, "Noodles  Chips  Pizza", 570, 108, 22, H("#ffffff"), 0);
-    draw::label(c, "Juice  Water", 570, 140, 22, H("#ffffff"), 0);
+    // The board keeps left of the wish bubble (design x 630 and right).
+    shape(c, Path::roundRect(236, 30, 380, 150, 14), H("#5d4037"), 3);
+    c.fill(Path::roundRect(248, 42, 356, 126, 8), H("#37474f"));
+    draw::label(c, "MENU", 426, 66, 30, H("#ffeb3b"), 0);
+    draw::label(c, "Noodles  Chips  Pizza", 426, 108, 22, H("#ffffff"), 0, Color{}, 340);
+    draw::label(c, "Juice  Water", 426, 140, 22, H("#ffffff"), 0, Color{}, 340);
     draw::window(c, 60, 40, 150, 150);
     draw::window(c, w - 210, 40, 150, 150);
     for (int i = 0; i < 5; ++i) c.fill(Path::roundRect(200.f + i * 150, 200, 60, 26, 10), H("#ffcc80"));
@@ -404,11 +405,8 @@ KIT_RECIPE(kitchen) {
     // The worktop the pizza is made on.
     shape(c, Path::rect(-10, 400, w + 20, h - 390), H("#a1887f"), 3, 0.1f);
     c.fill(Path::rect(-10, 392, w + 20, 22), H("#eeeeee"));
-    shape(c, Path::roundRect(150, 40, 220, 40, 10), H("#8d6e63"), 2);
-    for (int i = 0; i < 4; ++i) c.stroke(line(180.f + i * 50, 80, 180.f + i * 50, 120), 3, H("#795548"));
     draw::label(c, "Pizza kitchen", w / 2, 40, 36, H("#e65100"), 3, H("#ffffff"));
-    // The tool column on the left.
-    shape(c, Path::roundRect(180, 40, 160, 560, 28), H("#fff3e0"), 3, 0.05f);
+    // No tool column: each tool button brings its own card and takes it away.
 }
 
 // ---- phase 6, 7, 8, 9 ----------------------------------------------------------

@@ -1,6 +1,7 @@
 // Buttons, boards, panels, hints and the small pieces every scene shares.
 #include "tools/assetkit/Characters.hpp"
 #include "tools/assetkit/Draw.hpp"
+#include "tools/assetkit/Frame.hpp"
 #include "tools/assetkit/Objects.hpp"
 
 #include <cmath>
@@ -266,6 +267,15 @@ KIT_RECIPE(repair_board) {
     c.restore();
     float tx = j.num("tools_x", 1013) - (568 - w / 2);
     shape(c, Path::roundRect(tx - 66, 20, 132, h - 34, 24), H("#fff3e0"), 3, 0.06f);
+    // The microphone's open head shows the bay the battery goes into.
+    if (j.params.contains("bay")) {
+        Frame f = Frame::of(j, "center");
+        Pt bay = f.p(j.params["bay"][0].get<float>(), j.params["bay"][1].get<float>());
+        shape(c, Path::circle(bay.x, bay.y, 96), H("#37474f"), 3);
+        c.stroke(Path::circle(bay.x, bay.y, 70), 3, H("#455a64"));
+        // The slot under the battery's place, design (541, 303).
+        shape(c, Path::roundRect(bay.x - 29 - 30, bay.y + 18 - 54, 60, 108, 10), H("#263238"), 2.5f);
+    }
     for (int i = 0; i < 3; ++i) c.fill(Path::circle(tx, 70.f + i * 150, 3), H("#d7ccc8"));
 }
 
@@ -518,12 +528,22 @@ KIT_RECIPE(outfit_thumb) {
 KIT_RECIPE(tool_icon) {
     float w = float(c.width()), h = float(c.height());
     Color col = H("#fff8e1");
-    float r = std::min(w, h) / 2 - 3;
-    c.fill(Path::circle(w / 2, h / 2 + 3, r), H("#d7ccc8"));
-    Path face = Path::circle(w / 2, h / 2, r - 1);
-    c.fill(face, Paint::linear({0, 0}, {0, h}, col, col.darker(0.08f)));
+    if (j.params.value("card", false))
+        shape(c, Path::roundRect(2, 2, w - 4, h - 4, 22), H("#fff3e0"), 3, 0.05f);
+    // A smaller badge, or one lifted in its picture, keeps inside a panel
+    // that ends close under the picture.
+    float r = j.num("badge", std::min(w, h) / 2 - 3), cy = h / 2 - j.num("lift", 0);
+    c.fill(Path::circle(w / 2, cy + 3, r), H("#d7ccc8"));
+    Path face = Path::circle(w / 2, cy, r - 1);
+    const bool own = j.params.contains("badge") || j.params.contains("lift");
+    c.fill(face, own ? Paint::linear({0, cy - r}, {0, cy + r}, col, col.darker(0.08f))
+                     : Paint::linear({0, 0}, {0, h}, col, col.darker(0.08f)));
     c.stroke(face, 4, H("#ffb74d"));
-    obj::boxed(c, w * 0.14f, h * 0.14f, w * 0.72f, h * 0.72f, [&] { obj::tool(c, j.str("tool")); });
+    if (own)
+        obj::boxed(c, w / 2 - r * 0.72f, cy - r * 0.72f, r * 1.44f, r * 1.44f,
+                   [&] { obj::tool(c, j.str("tool")); });
+    else
+        obj::boxed(c, w * 0.14f, h * 0.14f, w * 0.72f, h * 0.72f, [&] { obj::tool(c, j.str("tool")); });
 }
 
 KIT_RECIPE(map_icon) {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -144,6 +146,36 @@ int contactSheet(const std::vector<Job>& jobs, const std::string& dir, const std
     return 0;
 }
 
+// Threads to use when --jobs is not given: as many as the build allows.
+// make passes its -j in MAKEFLAGS (a serial make gives none: one thread),
+// `cmake --build --parallel` may leave CMAKE_BUILD_PARALLEL_LEVEL; elsewhere
+// every core.
+unsigned jobsFromBuild() {
+    auto number = [](const char* s, unsigned& out) {
+        char* end = nullptr;
+        long v = std::strtol(s, &end, 10);
+        if (end == s || v < 1) return false;
+        out = unsigned(std::min(v, 256L));
+        return true;
+    };
+    if (const char* mf = std::getenv("MAKEFLAGS")) {
+        std::string flags = std::string(" ") + mf;
+        unsigned n = 0;
+        for (const char* key : {" -j", " --jobs="}) {
+            size_t at = flags.find(key);
+            if (at == std::string::npos) continue;
+            const char* num = flags.c_str() + at + std::strlen(key);
+            // A bare -j means no limit.
+            return number(num, n) ? n : std::max(1u, std::thread::hardware_concurrency());
+        }
+        // make's single-letter flags come first without a dash ("k", "kw").
+        if (flags.find(" --jobserver") == std::string::npos) return 1;
+    }
+    unsigned n = 0;
+    if (const char* level = std::getenv("CMAKE_BUILD_PARALLEL_LEVEL"); level && number(level, n)) return n;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 void usage() {
     std::fprintf(stderr, "usage: assetkit --out DIR --manifest FILE [--only NAME,PREFIX*,...] [--jobs N]\n"
                          "                [--contact-sheet FILE]\n"
@@ -156,7 +188,7 @@ int main(int argc, char** argv) {
     std::string out, manifest, sheet;
     bool check = false;
     std::vector<std::string> only;
-    unsigned jobsWanted = std::max(2u, std::thread::hardware_concurrency());
+    unsigned jobsWanted = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -167,7 +199,7 @@ int main(int argc, char** argv) {
         else if (a == "--only")
             only = splitList(next());
         else if (a == "--jobs")
-            jobsWanted = unsigned(std::max(1, std::atoi(next().c_str())));
+            jobsWanted = unsigned(std::clamp(std::atoi(next().c_str()), 1, 256));
         else if (a == "--contact-sheet")
             sheet = next();
         else if (a == "--check")
@@ -234,11 +266,12 @@ int main(int argc, char** argv) {
             }
         }
     };
+    if (jobsWanted == 0) jobsWanted = jobsFromBuild();
+    size_t threadCount = std::min<size_t>(jobsWanted, std::max<size_t>(1, todo.size()));
     std::vector<std::thread> threads;
-    for (unsigned t = 0; t < std::min<size_t>(jobsWanted, std::max<size_t>(1, todo.size())); ++t)
-        threads.emplace_back(worker);
+    for (size_t t = 0; t < threadCount; ++t) threads.emplace_back(worker);
     for (auto& t : threads) t.join();
-    std::printf("assetkit: %zu files in %s%s\n", todo.size(), out.c_str(),
+    std::printf("assetkit: %zu files in %s (threads: %zu)%s\n", todo.size(), out.c_str(), threadCount,
                 failures ? (", " + std::to_string(failures) + " failed").c_str() : "");
     int rc = failures ? 1 : 0;
     std::vector<Job> picked;

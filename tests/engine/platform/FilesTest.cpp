@@ -171,15 +171,40 @@ TEST_F(FilesTest, ReadFileGivesTheWholeFileOrFalse) {
     EXPECT_FALSE(Files::readFile(dir.path(), out)); // a folder
 }
 
-TEST_F(FilesTest, DefaultPackIsTheBuildTreeThenTheInstall) {
-    std::string build = dir / "build-assets", install = dir / "install-assets";
-    std::filesystem::create_directories(install);
-    sdtest::LogCapture log;
-    EXPECT_EQ(eng::findDefaultAssetDir("schoolday", build, install), install);
-    EXPECT_EQ(log.lines().size(), 0u);
-    std::filesystem::create_directories(build);
-    EXPECT_EQ(eng::findDefaultAssetDir("schoolday", build, install), build);
-    // Neither there: say so once and hand back the install folder.
-    EXPECT_EQ(eng::findDefaultAssetDir("schoolday", dir / "a", dir / "b"), dir / "b");
-    EXPECT_EQ(log.count("asset pack"), 1u);
+TEST_F(FilesTest, DefaultPackIsTheOneBesideTheProgramThenTheBuildTreesThenTheInstall) {
+    namespace fs = std::filesystem;
+    const std::string build = dir / "build/assets", install = dir / "conf/share/schoolday/assets";
+    const std::string inBuild = dir / "build/app", prefixBin = dir / "prefix/bin";
+    const std::string prefixPack = dir / "prefix/share/schoolday/assets";
+    struct Case {
+        std::string exeDir;
+        bool buildPack, prefixPack, installPack;
+        std::string expected;
+        int warnings;
+    };
+    const Case cases[] = {
+        // Installed: its own pack, whether or not the build tree still has one.
+        {prefixBin, true, true, false, prefixPack, 0},
+        {prefixBin, false, true, true, prefixPack, 0},
+        // Installed without its pack: never the build tree's.
+        {prefixBin, true, false, false, prefixPack, 1},
+        {prefixBin, true, false, true, install, 0},
+        // From the build tree: the tree's pack.
+        {inBuild, true, true, true, build, 0},
+        {inBuild, false, false, true, install, 0},
+        {"", true, false, false, install, 1},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir / "build");
+        fs::remove_all(dir / "prefix");
+        fs::remove_all(dir / "conf");
+        fs::create_directories(inBuild);
+        fs::create_directories(prefixBin);
+        if (c.buildPack) fs::create_directories(build);
+        if (c.prefixPack) fs::create_directories(prefixPack);
+        if (c.installPack) fs::create_directories(install);
+        sdtest::LogCapture log;
+        EXPECT_EQ(eng::findDefaultAssetDirFor(c.exeDir, build, install), c.expected) << c.exeDir;
+        EXPECT_EQ(log.count("asset pack"), size_t(c.warnings)) << c.exeDir;
+    }
 }

@@ -196,7 +196,8 @@ TEST_F(CanvasTest, BrushMaskKeepsCellsFromAlphaFifty) {
         EXPECT_EQ(canvas->brushMask[i][0], want[i]) << "alpha " << int(alphas[i]);
         EXPECT_EQ(canvas->brushMask[i][1], 0);
     }
-    // The fresh canvas: documented defaults and an alpha mask over exactly 1136 x 640.
+    // The fresh canvas: black paint, colour 1, every mode off, and an alpha mask
+    // over exactly 1136 x 640.
     EXPECT_EQ(canvas->paintColor, kStartColour);
     EXPECT_EQ(canvas->multiColorIndex, 1);
     EXPECT_FALSE(canvas->paintEnabled || canvas->multiColorMode || canvas->eraserMode ||

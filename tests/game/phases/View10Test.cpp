@@ -7,11 +7,11 @@
 #include "engine/core/Director.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/RenderTarget.hpp"
+#include "game/common/Globals.hpp"
 #include "game/phases/Exp_1.hpp"
 #include "game/phases/Exp_2.hpp"
 #include "game/phases/Exp_3.hpp"
 #include "game/phases/View_10.hpp"
-#include "game/shell/Globals.hpp"
 #include "support/game/GameHarness.hpp"
 
 #include <algorithm>
@@ -88,6 +88,15 @@ protected:
         ASSERT_TRUE(e->isExplaining());
         EXPECT_EQ(e->popup_text->getString(), e->explanation);
         EXPECT_TRUE(isPoppupOpen);
+        // All of it on the board, from the top of its box down.
+        const eng::Rect board = sceneBox(e->popup_layer->getChildren().front().get());
+        const eng::Rect ink = inkBox(e->popup_text.get());
+        const eng::Rect box = sceneBox(e->popup_text.get());
+        EXPECT_TRUE(sdtest::isInside(ink, board)) << "the text on the board";
+        EXPECT_TRUE(sdtest::isInside(ink, box)) << "the text in its box";
+        EXPECT_LT(box.getMaxY() - ink.getMaxY(), 15.f) << "the text starts at the top of its box";
+        EXPECT_FALSE(ink.intersectsRect(sceneBox(e->popup_close.get()))) << "clear of the close button";
+        shot("explanation");
         tapNode(e->popup_close.get());
         step(0.2f);
     }
@@ -233,6 +242,8 @@ TEST_F(View10Test, CleansTheLabRunsTheThreeExperimentsAndOpensTheFinale) {
     }
     for (int n = 1; n <= View_10::kPictures; ++n) EXPECT_EQ(v->pictures[n]->getOpacity(), 0);
     EXPECT_TRUE(v->done_button->isVisible());
+    EXPECT_TRUE(pointsBeside(v->hint_layer->hint_hand.get(), sceneBox(v->done_button.get())));
+    shot("done");
     EXPECT_EQ(setting<int>("Which_Phase_Done_11"), 1);
 
     tapNode(v->done_button.get());
@@ -255,6 +266,37 @@ TEST_F(View10Test, EachExperimentPlaysOnItsOwnAndReportsItsResult) {
         EXPECT_EQ(Exp_Complated[n], 2);
         EXPECT_FALSE(isPoppupOpen);
     }
+}
+
+TEST_F(View10Test, TheFirstTapAfterAnExperimentIsAnswered) {
+    View_10* v = labAtExperiment(3);
+    tapNode(v->pictures[3].get());
+    frames(2);
+    Exp_3* e = layer<Exp_3>();
+    ASSERT_NE(e, nullptr);
+    e->Full_Parical_Run();
+    ASSERT_TRUE(
+        stepUntil([&] { return e->isExplaining() && e->typed_count == int(e->explanation.size()); }, 20.f));
+    step(2.1f); // the gate after the typing
+    tapNode(e->popup_close.get());
+    frames(2);
+    ASSERT_EQ(mainLayer(), v);
+    ASSERT_TRUE(v->done_button->isVisible());
+    // At once, as a child taps the button it has just seen.
+    tapNode(v->done_button.get());
+    ASSERT_TRUE(stepUntil([this] { return sceneName() == "Last_View"; }, 1.5f)) << "the tap was lost";
+}
+
+TEST_F(View10Test, TwoTapsInOneFrameOpenOneExperiment) {
+    View_10* v = labAtExperiment(1);
+    const Vec2 at = center(v->pictures[1].get());
+    for (int i = 0; i < 2; ++i) {
+        eng::Director::get().queueTouch(eng::TouchPhase::Began, 0, at);
+        eng::Director::get().queueTouch(eng::TouchPhase::Ended, 0, at);
+    }
+    frames(2);
+    EXPECT_EQ(sceneName(), "Exp_1");
+    EXPECT_EQ(eng::Director::get().getSceneStack().size(), 1u);
 }
 
 TEST_F(View10Test, ReleasedShortTheItemGoesBackAndProgressIsKept) {

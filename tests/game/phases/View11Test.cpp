@@ -118,6 +118,22 @@ TEST_F(View11Test, MendsTheHoopAndScoresFiveBaskets) {
     ASSERT_TRUE(stepUntil([this] { return sceneName() == "Loading_Screen"; }, 2.f));
 }
 
+TEST_F(View11Test, PlayedAgainAfterTheLastPhaseTheFinaleIsStillDue) {
+    // Phase 12 done (2): finishing phase 11 once more must not close it again.
+    View_11* v = openReady();
+    setSettingInt("Which_Phase_Done_12", 2);
+    for (int n = 1; n <= View_11::kBaskets; ++n) {
+        const Vec2 from = center(v->ball.get());
+        drag(from, from + kScoringDrag, 0.1f);
+        ASSERT_TRUE(stepUntil([&] { return v->score >= std::min(n, View_11::kBaskets - 1); }, 3.f)) << n;
+        if (n < View_11::kBaskets) step(2.2f);
+    }
+    EXPECT_EQ(setting<int>("Which_Phase_Done_12"), 2);
+    step(2.3f);
+    tap(center(v->settings_panel->next_button.get()));
+    ASSERT_TRUE(stepUntil([this] { return sceneName() == "Last_View"; }, 2.f));
+}
+
 TEST_F(View11Test, GlueGoesOnTheSpotsInOrderOnly) {
     View_11* v = open();
     openPopup(v);

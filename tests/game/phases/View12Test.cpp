@@ -8,8 +8,8 @@
 #include "engine/host/Host.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/phases/View_12.hpp"
-#include "game/shell/Globals.hpp"
 #include "support/game/GameHarness.hpp"
 
 #include <algorithm>
@@ -45,12 +45,6 @@ protected:
         View_12* v = openPhase<View_12>(12);
         step(0.9f); // the start wait and the cart's entry
         return v;
-    }
-
-    // Set SD_SHOT_DIR to look at the scene at each hand-over.
-    void shot(const char* name) {
-        const char* dir = std::getenv("SD_SHOT_DIR");
-        if (dir && *dir) host().screenshot().savePng(std::string(dir) + "/View_12_" + name + ".png");
     }
 
     static Vec2 fingerFor(Vec2 blade) { return blade - kBladeOffset; }
@@ -169,7 +163,7 @@ TEST_F(View12Test, MendsThePitchAndScoresFiveGoalsThenNextOpensTheFinale) {
         EXPECT_FALSE(v->arrow->isVisible());
         step(0.8f);
         if (v->goals > before) {
-            EXPECT_TRUE(near(v->ball->getPosition(), {t >= 568 ? t + 75 : t - 75, 329})) << "down the net";
+            EXPECT_TRUE(near(v->ball->getPosition(), {View_12::restX(t), 329})) << "down the net";
             EXPECT_EQ(v->goal_icons[v->goals]->getOpacity(), 255);
             if (v->goals == 1) shot("5_goal");
         } else {
@@ -205,6 +199,71 @@ TEST_F(View12Test, MendsThePitchAndScoresFiveGoalsThenNextOpensTheFinale) {
     tap(center(v->settings_panel->next_button.get()));
     ASSERT_TRUE(stepUntil([this] { return sceneName() == "Last_View"; }, 2.f));
     EXPECT_EQ(setting<int>("Which_Phase_Done_12"), 3);
+}
+
+TEST_F(View12Test, AGoalAtTheArrowsLimitEndsBetweenThePosts) {
+    View_12* v = openAtPenalties();
+    // The posts are the net picture's outer 20 points.
+    const eng::Rect net = sceneBox(v->goal_net.get());
+    const float left = net.getMinX() + 20.f, right = net.getMaxX() - 20.f;
+    bool scored[2] = {false, false};
+    for (int shots = 0; shots < 30 && !(scored[0] && scored[1]); ++shots) {
+        const int side = shots % 2;
+        aim(v, side ? -70.f : 70.f); // held at the 55° stop
+        const float t = v->tipX();
+        const int before = v->goals;
+        up(v->arrow->getPosition());
+        step(0.8f);
+        if (v->goals > before) {
+            scored[side] = true;
+            const eng::Rect ball = sceneBox(v->ball.get());
+            EXPECT_GE(ball.getMinX(), left) << "aimed at " << t;
+            EXPECT_LE(ball.getMaxX(), right) << "aimed at " << t;
+            EXPECT_NEAR(v->ball->getPositionY(), 329.f, 0.01f);
+        }
+        if (v->goals == View_12::kGoals) break;
+        step(1.3f);
+    }
+    EXPECT_TRUE(scored[0] && scored[1]) << "no goal on one side in 30 shots";
+}
+
+TEST_F(View12Test, HintsShowTheTurfTheWayToThePatchAndTheArrow) {
+    View_12* v = open();
+    carryAll(v);
+    flattenAll(v);
+    ASSERT_EQ(v->step, 3);
+    eng::Sprite* sparkle = v->hint_layer->hint_sparkle.get();
+    EXPECT_TRUE(sparkle->isVisible()) << "the turf has come in";
+    EXPECT_TRUE(sceneBox(v->turf.get()).containsPoint(sparkle->getPosition()));
+
+    // Held, the sparkle shows the patch; let go short, it shows the turf again.
+    down(center(v->turf.get()));
+    EXPECT_TRUE(near(sparkle->getPosition(), v->bare_patch->getPosition()));
+    up(center(v->turf.get()));
+    frames(1);
+    EXPECT_TRUE(sparkle->isVisible());
+    EXPECT_TRUE(sceneBox(v->turf.get()).containsPoint(sparkle->getPosition()));
+    layTurf(v);
+    ASSERT_EQ(v->step, 4);
+
+    // The hand sweeps over the arrow until the first shot.
+    eng::Sprite* hand = v->hint_layer->hint_hand.get();
+    step(0.3f);
+    EXPECT_TRUE(hand->isVisible());
+    EXPECT_GT(hand->getNumberOfRunningActions(), 0);
+    const eng::Rect arrow = sceneBox(v->arrow.get());
+    shot("4_aim_hint");
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(arrow.containsPoint(fingertip(hand)))
+            << "at " << fingertip(hand).x << ", " << fingertip(hand).y;
+        step(0.2f);
+    }
+    aim(v, 20.f);
+    EXPECT_FALSE(hand->isVisible());
+    up(v->arrow->getPosition());
+    step(2.1f);
+    EXPECT_TRUE(isShown(v->arrow.get()));
+    EXPECT_FALSE(hand->isVisible()) << "shown until the first shot only";
 }
 
 TEST_F(View12Test, TouchesAreIgnoredDuringTheStartWaitAPromptOrAPopup) {

@@ -43,12 +43,6 @@ protected:
         return v;
     }
 
-    // Set SD_SHOT_DIR to look at the scene at each hand-over.
-    void shot(const char* name) {
-        const char* dir = std::getenv("SD_SHOT_DIR");
-        if (dir && *dir) host().screenshot().savePng(std::string(dir) + "/View_1_" + name + ".png");
-    }
-
     // Down on a tool, `moves` small strokes around `at`, and (unless told not
     // to) the finger lifts there. `midway` runs halfway, finger down.
     void rub(const eng::Node* tool, Vec2 at, int moves, bool lift = true,

@@ -189,6 +189,14 @@ TEST_F(View3Test, RepairsAllFourInstrumentsFillsTheBookAndCompletes) {
     EXPECT_EQ(v->guitarDone, 2) << "the stand has been called";
     EXPECT_EQ(v->bookStandCalls, 1);
     EXPECT_TRUE(stepUntil([&] { return v->bookStand->getPositionY() == 146.f; }, 4.f));
+    // The hand shows the book, the top part of the stand, not its pole.
+    eng::Sprite* hand = v->pointersB[5]->hint_hand_fading.get();
+    ASSERT_TRUE(stepUntil([&] { return hand->isVisible(); }, 1.f));
+    const eng::Rect stand = sceneBox(v->bookStand.get());
+    const eng::Rect book(stand.getMinX(), stand.getMidY(), stand.size.width, stand.size.height / 2.f);
+    EXPECT_TRUE(book.containsPoint(fingertip(hand)))
+        << "fingertip at " << fingertip(hand).x << ", " << fingertip(hand).y;
+    shot("book_stand");
 
     fillBook(v);
     EXPECT_EQ(setting<int>("Which_Phase_Done_4"), 1);
@@ -343,6 +351,29 @@ TEST_F(View3Test, PianoRubbingKeepsPartialCleaningAndOneDirtIsNotEnough) {
     EXPECT_EQ(v->pianoIcons[2]->getOpacity(), View_3::kWaiting) << "one clean spot is not enough";
     dragIcon(v->pianoIcons[2], v->cover[1]->getPosition() - Vec2(0, 50));
     EXPECT_FALSE(v->cover[1]->isVisible());
+}
+
+TEST_F(View3Test, ANarrowBookIconAnswersAFingerJustBesideIt) {
+    View_3* v = open();
+    v->Create_Book_Popup();
+    step(0.6f);
+    std::vector<const eng::Node*> icons;
+    for (int k = 1; k <= View_3::kBookPictures; ++k) icons.push_back(v->bookIcons[k].get());
+    for (int k = 1; k <= View_3::kBookPictures; ++k) {
+        for (Vec2 q : ownMargin(v->bookIcons[k].get(), icons)) {
+            down(q);
+            EXPECT_EQ(v->bookTool, k) << "beside icon " << k << " at " << q.x << ", " << q.y;
+            up(q);
+            frames(1);
+        }
+    }
+    // Icons a finger wide need no margin; any narrower one must have been tried beside.
+    for (int k = 1; k <= View_3::kBookPictures; ++k) {
+        const eng::Rect box = sceneBox(v->bookIcons[k].get());
+        if (box.size.width < 60 || box.size.height < 60) {
+            EXPECT_FALSE(ownMargin(v->bookIcons[k].get(), icons).empty()) << "icon " << k;
+        }
+    }
 }
 
 TEST_F(View3Test, BookTakesEachPictureOnlyOnItsOwnSilhouette) {

@@ -26,12 +26,6 @@ protected:
 
     std::string shotPrefix;
 
-    void shot(const std::string& name) {
-        const char* dir = std::getenv("SD_SHOT_DIR");
-        if (dir && *dir)
-            host().screenshot().savePng(std::string(dir) + "/View_4_" + shotPrefix + name + ".png");
-    }
-
     // Puts `first` at the head of the order before the first bubble shows
     // (edge tests that need one particular game).
     static void offerFirst(View_4* v, int first) {
@@ -137,12 +131,12 @@ TEST_P(View4Playthrough, FourGamesInTheBubblesOrderThenTheNextPhaseOpens) {
     for (int n = 1; n <= 4; ++n) {
         const int k = waitForBubble(v, n);
         EXPECT_TRUE(has(takeSounds(), "item-dragged.mp3")) << "bubble " << n;
-        shot(std::to_string(n) + "_bubble");
+        shot(shotPrefix + std::to_string(n) + "_bubble");
         openBoard(v, k);
-        shot(std::to_string(n) + "_game_" + std::to_string(k));
+        shot(shotPrefix + std::to_string(n) + "_game_" + std::to_string(k));
         playGame(v, k);
         ASSERT_EQ(v->doneCount(k), View_4::kTarget[k]) << "game " << k;
-        shot(std::to_string(n) + "_game_" + std::to_string(k) + "_done");
+        shot(shotPrefix + std::to_string(n) + "_game_" + std::to_string(k) + "_done");
         EXPECT_EQ(setting<int>("Which_Phase_Done_5"), n == 4 ? 1 : 0) << "after game " << n;
 
         // The board waits, shrinks and goes; the panel comes back.
@@ -160,7 +154,7 @@ TEST_P(View4Playthrough, FourGamesInTheBubblesOrderThenTheNextPhaseOpens) {
     EXPECT_TRUE(has(takeSounds(), "cheer.mp3"));
     step(1.f);
     EXPECT_EQ(v->popup_count, 4) << "no fifth bubble";
-    shot("5_complete");
+    shot(shotPrefix + "5_complete");
 
     ASSERT_TRUE(stepUntil([&] { return v->settings_panel->next_button->isEnabled(); }, 1.f));
     tap(center(v->settings_panel->next_button.get()));
@@ -393,6 +387,30 @@ TEST_F(View4Test, AMatchedSwatchStaysMatchedAndAMissedCopyVanishes) {
     for (int k = 1; k <= 8; ++k) EXPECT_EQ(v->lines[k]->getOpacity(), 255) << k;
     ASSERT_TRUE(stepUntil([&] { return v->openGame() == 0; }, 3.f));
     EXPECT_TRUE(v->settings_panel->main_button->isEnabled());
+}
+
+TEST_F(View4Test, ASmallPatchAnswersAFingerJustBesideIt) {
+    View_4* v = open();
+    offerFirst(v, 2);
+    openBoard(v, waitForBubble(v, 1));
+    ASSERT_EQ(v->openGame(), 2);
+    std::vector<const eng::Node*> patches;
+    for (int k = 1; k <= View_4::kPairs; ++k)
+        patches.insert(patches.end(), {v->left_objects[k].get(), v->right_objects[k].get()});
+    int tried = 0;
+    for (int k = 1; k <= View_4::kPairs; ++k) {
+        SCOPED_TRACE("pair " + std::to_string(k));
+        for (const eng::Sprite* patch : {v->left_objects[k].get(), v->right_objects[k].get()}) {
+            const std::vector<Vec2> margin = ownMargin(patch, patches);
+            if (margin.empty() || v->doneCount(2) >= k) continue;
+            ++tried;
+            tap(margin.front());
+            EXPECT_EQ(v->doneCount(2), k)
+                << "beside the patch at " << margin.front().x << ", " << margin.front().y;
+            step(0.2f);
+        }
+    }
+    EXPECT_GT(tried, 0) << "no patch is narrower than a finger";
 }
 
 TEST_F(View4Test, TheBackKeyDuringAGameLeavesForTheMap) {

@@ -4,8 +4,8 @@
 // the mixer) and drags each onto the tray, until the fourth pupil has gone.
 #include "engine/content/Sprite.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/phases/View_5.hpp"
-#include "game/shell/Globals.hpp"
 #include "game/shell/Level_Screen.hpp"
 #include "support/game/GameHarness.hpp"
 
@@ -318,6 +318,58 @@ TEST_F(View5Edge, EachItemIsServedOnlyWithinItsOwnTolerance) {
             EXPECT_TRUE(!isShown(item) || item->getPosition() == center(source));
             EXPECT_EQ(v->order_stage, 1);
         }
+    }
+}
+
+// A child who picks an item up and moves the finger to the fading hand's
+// fingertip serves it.
+TEST_F(View5Edge, FollowingTheHandServesTheItem) {
+    struct Case {
+        const char* name;
+        int wish, carried;
+    };
+    const Case cases[] = {{"noodles", View_5::kNoodles, View_5::kSpoon},
+                          {"chips", View_5::kChips, View_5::kChipsCone},
+                          {"pizza", View_5::kPizza, View_5::kPizzaFull},
+                          {"bottle", View_5::kBottle, View_5::kBottleUse},
+                          {"juice", 7, View_5::kJuiceGlass}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View_5* v = openQuiet();
+        ASSERT_NE(v, nullptr);
+        v->wish = c.wish;
+        v->order_stage = 1;
+        eng::Node* source = nullptr;
+        switch (c.carried) {
+        case View_5::kSpoon:
+            source = v->noodles_area.get();
+            break;
+        case View_5::kChipsCone:
+            source = v->chips_area.get();
+            break;
+        case View_5::kPizzaFull:
+            v->pizza_ready = 1;
+            v->pizza_full->setVisible(true);
+            source = v->pizza_full.get();
+            break;
+        case View_5::kBottleUse:
+            source = v->bottle_stand.get();
+            break;
+        default:
+            v->juice_stage = View_5::kPoured;
+            source = v->glass.get();
+            break;
+        }
+        down(center(source));
+        frames(1);
+        ASSERT_EQ(v->carried_item, c.carried);
+        eng::Sprite* hand = v->hint_layer->hint_hand_fading.get();
+        EXPECT_TRUE(hand->isVisible());
+        move(fingertip(hand));
+        frames(1);
+        EXPECT_EQ(v->carried_item, View_5::kNothing) << "not served at the hand's fingertip";
+        up(fingertip(hand));
+        frames(1);
     }
 }
 

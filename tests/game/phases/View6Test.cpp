@@ -2,9 +2,9 @@
 // outfit; when every category has been worn once, tap done.
 #include "engine/content/Sprite.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/Globals.hpp"
 #include "game/phases/View_6.hpp"
 #include "game/services/Outfits.hpp"
-#include "game/shell/Globals.hpp"
 #include "game/shell/Last_View.hpp"
 #include "game/shell/Level_Screen.hpp"
 #include "support/game/GameHarness.hpp"
@@ -41,12 +41,6 @@ protected:
         return v;
     }
 
-    // Set SD_SHOT_DIR to look at the scene at each hand-over.
-    void shot(const char* name) {
-        const char* dir = std::getenv("SD_SHOT_DIR");
-        if (dir && *dir) host().screenshot().savePng(std::string(dir) + "/View_6_" + name + ".png");
-    }
-
     void tapFace(View_6* v, int k) {
         tap(center(v->face_buttons[k].get()));
         step(0.6f); // the panel folds away
@@ -76,7 +70,8 @@ protected:
     }
 
     // What pupil k shows of its outfit slots: the dress-up's rule, or the
-    // finale's (girls lose the base trousers; pupil 4 keeps her own glasses).
+    // finale's (girls lose the base trousers). Pupil 4 wears her own glasses
+    // only while no pair is chosen, here and in the finale alike.
     static void expectWearing(eng::SkeletonNode* s, int k, const Outfit& o, bool finale) {
         SCOPED_TRACE("pupil " + std::to_string(k));
         auto shown = [s](const std::string& name) { return s->getSlotAlpha(name) == 1.f; };
@@ -100,7 +95,7 @@ protected:
             EXPECT_EQ(shown("Pant_0"), !finale && o.top == 0);
         }
         if (k == 4) {
-            EXPECT_EQ(shown("Glass_0"), finale || o.glass == 0);
+            EXPECT_EQ(shown("Glass_0"), o.glass == 0);
         }
     }
 
@@ -119,9 +114,9 @@ TEST_F(View6Test, DressesEveryPupilAndLeavesThroughDone) {
     EXPECT_EQ(v->top_items[1]->getScale(), 1.f);
     EXPECT_EQ(v->glass_items[1]->getScale(), 0.f);
     EXPECT_FALSE(v->done_button->isVisible());
-    // The hand points at the first top.
+    // The hand points at the first top, beside it so that it stays in sight.
     EXPECT_TRUE(v->hint_layer->hint_hand->isVisible());
-    EXPECT_LT(v->hint_layer->hint_hand->getPosition().distance(center(v->top_items[1].get())), 1.f);
+    EXPECT_TRUE(pointsBeside(v->hint_layer->hint_hand.get(), sceneBox(v->top_items[1].get())));
     shot("1_start");
 
     // Done is not a button before it shows.
@@ -306,7 +301,7 @@ TEST_F(View6Test, FaceOneAtOnceRebuildsThePupilAndFoldsThePanel) {
     for (int k = 1; k <= View_6::kItems; ++k) EXPECT_EQ(v->top_items[k]->getScale(), 0.f) << k;
     // The hand moves to the tabs; a tap where the tops were chooses nothing.
     step(0.2f);
-    EXPECT_LT(v->hint_layer->hint_hand->getPosition().distance(center(v->tab_buttons[1].get())), 1.f);
+    EXPECT_TRUE(pointsBeside(v->hint_layer->hint_hand.get(), sceneBox(v->tab_buttons[1].get())));
     tap(topSpot);
     step(0.5f);
     EXPECT_EQ(Check_Top[1], 0);
@@ -326,6 +321,21 @@ TEST_F(View6Test, FaceOneAtOnceRebuildsThePupilAndFoldsThePanel) {
     EXPECT_FALSE(has(sounds, "item-dragged.mp3"));
     EXPECT_EQ(v->shoes_items[1]->getScale(), 1.f);
     EXPECT_EQ(v->glass_items[1]->getScale(), 0.f);
+}
+
+TEST_F(View6Test, AfterANewPupilTheHandLeadsToATabThenToItsFirstItem) {
+    // The panel is still folded when the tab is tapped: the hand must go
+    // where the item will be, not where the folded panel puts it.
+    for (int tab = 1; tab <= View_6::kTabs; ++tab) {
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        View_6* v = open();
+        tapFace(v, 2);
+        EXPECT_TRUE(pointsBeside(v->hint_layer->hint_hand.get(), sceneBox(v->tab_buttons[1].get())));
+        tapTab(v, tab);
+        const auto& items = tab == 1 ? v->top_items : tab == 2 ? v->glass_items : v->shoes_items;
+        EXPECT_TRUE(v->hint_layer->hint_hand->isVisible());
+        EXPECT_TRUE(pointsBeside(v->hint_layer->hint_hand.get(), sceneBox(items[1].get())));
+    }
 }
 
 TEST_F(View6Test, AHiddenItemIsNoTarget) {

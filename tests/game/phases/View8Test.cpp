@@ -58,6 +58,24 @@ TEST_F(View8Test, FindsAllTenInAnyOrder) {
     EXPECT_EQ(v->settings_panel->row_open, 1);
 }
 
+TEST_F(View8Test, ASmallObjectAnswersAFingerJustBesideIt) {
+    View_8* v = openPhase<View_8>(8);
+    step(1.2f);
+    std::vector<const eng::Node*> all;
+    for (int k = 1; k <= View_8::kObjects; ++k) all.push_back(v->objects[k].get());
+    int tried = 0;
+    for (int k = 1; k <= View_8::kObjects; ++k) {
+        const std::vector<Vec2> margin = ownMargin(v->objects[k].get(), all);
+        if (margin.empty()) continue;
+        ++tried;
+        tap(margin.front());
+        step(0.6f);
+        EXPECT_EQ(v->strip_menu->getChildByName(View_8::objectName(k)), nullptr)
+            << "object " << k << " beside its picture at " << margin.front().x << ", " << margin.front().y;
+    }
+    EXPECT_GT(tried, 0) << "no object is narrower than a finger";
+}
+
 TEST_F(View8Test, AFoundObjectCannotBeFoundAgain) {
     View_8* v = openPhase<View_8>(8);
     step(1.2f);

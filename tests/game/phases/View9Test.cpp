@@ -48,11 +48,6 @@ protected:
     }
     // Every sound since the last call.
     std::vector<std::string> sounds() { return takeSounds(); }
-    // With SD_SHOT_DIR set, the screen goes to <dir>/View_9_<name>.png.
-    void shot(const std::string& name) {
-        const char* dir = std::getenv("SD_SHOT_DIR");
-        if (dir && *dir) host().screenshot().savePng(std::string(dir) + "/View_9_" + name + ".png");
-    }
 };
 
 TEST_F(View9Test, FourPupilsAnsweredInTheDrawnOrderFinishTheExam) {

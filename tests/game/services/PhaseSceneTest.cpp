@@ -1,12 +1,12 @@
-// The phase frame: build order, touch gate, back key, idle routines,
+// The phase base: build order, touch gate, back key, idle routines,
 // completion and where the next button leads.
 #include "TestPhase.hpp"
 
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <algorithm>
 #include <set>
@@ -17,7 +17,7 @@ class PhaseFrame : public PhaseFixture {};
 
 TEST_F(PhaseFrame, CommonBuildPutsPanelHintAndBannerInPlace) {
     struct Case {
-        PhaseFrameDef def;
+        PhaseBaseDef def;
         eng::Vec2 panelAt;
         int hintZ;
         bool panelFirst;
@@ -179,9 +179,22 @@ TEST_F(PhaseFrame, CompletionCelebratesOpensThePanelAndRecordsProgress) {
         << "the next button pulses";
     step(2.f);
     EXPECT_TRUE(phase->isTouchOn());
+}
 
-    PhaseScene::writeProgress(12, 2);
-    EXPECT_EQ(setting<int>("Which_Phase_Done_12"), 2);
+TEST_F(PhaseFrame, ProgressOnlyGoesUp) {
+    struct Case {
+        int stored; // -1: absent
+        int written, after;
+    } cases[] = {{-1, 1, 1}, {0, 1, 1}, {1, 1, 1}, {1, 2, 2}, {2, 1, 2}, {3, 2, 3}, {3, 1, 3}};
+    openTestPhase();
+    int key = 2; // a key of its own for each case, so "absent" is absent
+    for (const Case& c : cases) {
+        const std::string name = "Which_Phase_Done_" + std::to_string(key);
+        if (c.stored >= 0) setSettingInt(name, c.stored);
+        PhaseScene::writeProgress(key, c.written);
+        EXPECT_EQ(setting<int>(name), c.after) << c.stored << " then " << c.written;
+        ++key;
+    }
 }
 
 TEST_F(PhaseFrame, NextButtonShowsTheFinaleOncePerFinishOfPhaseTwelve) {

@@ -3,8 +3,8 @@
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/platform/Files.hpp"
-#include "game/shell/Game_Application.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Sound.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -17,7 +17,7 @@ size_t count(const std::vector<std::string>& v, const std::string& s) {
 
 class Panel : public PhaseFixture {
 protected:
-    void open(const PhaseFrameDef& def = {}) {
+    void open(const PhaseBaseDef& def = {}) {
         phase = openTestPhase(def);
         ASSERT_TRUE(phase && phase->settings_panel);
         panel = phase->settings_panel.get();
@@ -52,7 +52,7 @@ TEST_F(Panel, FourButtonsStackedOnTheMainButton) {
     EXPECT_EQ(panel->row_open, 0);
     EXPECT_EQ(panel->row_layout, 2);
 
-    Game_Application::setMusicStatus(0.f);
+    setMusicStatus(0.f);
     open();
     EXPECT_EQ(panel->sound_button->textureName(), "Setting_3_off.png");
 }

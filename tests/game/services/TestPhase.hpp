@@ -1,5 +1,5 @@
 #pragma once
-// A phase scene with nothing of its own, for the frame and panel tests: it
+// A phase scene with nothing of its own, for the phase base and panel tests: it
 // records what its handlers receive.
 #include "support/game/GameHarness.hpp"
 
@@ -13,21 +13,21 @@ class Test_Phase : public PhaseScene {
 public:
     const char* typeName() const override { return "Test_Phase"; }
     bool init() override {
-        if (!initFrame(def)) return false;
+        if (!initBase(def)) return false;
         addBanner();
         return true;
     }
-    // Builds one with `frame` into a new scene.
-    static std::shared_ptr<eng::Scene> make(const PhaseFrameDef& frame, Test_Phase** out = nullptr) {
+    // Builds one with `base` into a new scene.
+    static std::shared_ptr<eng::Scene> make(const PhaseBaseDef& base, Test_Phase** out = nullptr) {
         auto scene = eng::Scene::create();
         auto layer = eng::makeNode<Test_Phase>();
-        layer->def = frame;
+        layer->def = base;
         if (layer->init()) scene->addChild(layer);
         if (out) *out = layer.get();
         return scene;
     }
 
-    PhaseFrameDef def;
+    PhaseBaseDef def;
     std::vector<std::string> events;
 
     using PhaseScene::hasPopup;
@@ -46,9 +46,9 @@ private:
 
 class PhaseFixture : public sdtest::GameHarness {
 protected:
-    Test_Phase* openTestPhase(const PhaseFrameDef& frame = {}) {
+    Test_Phase* openTestPhase(const PhaseBaseDef& base = {}) {
         Test_Phase* phase = nullptr;
-        openScene([&] { return Test_Phase::make(frame, &phase); });
+        openScene([&] { return Test_Phase::make(base, &phase); });
         return phase;
     }
 };

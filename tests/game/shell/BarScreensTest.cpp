@@ -2,11 +2,11 @@
 #include "support/game/GameHarness.hpp"
 
 #include "engine/content/ProgressBar.hpp"
-#include "game/services/AdService.hpp"
+#include "game/common/AdService.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/Globals.hpp"
 #include "game/shell/Loading_Screen.hpp"
-#include "game/shell/Navigate.hpp"
 #include "game/shell/SplashScreen.hpp"
 
 #include <algorithm>

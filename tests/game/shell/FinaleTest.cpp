@@ -2,8 +2,8 @@
 #include "support/game/GameHarness.hpp"
 
 #include "engine/render/Image.hpp"
+#include "game/common/Globals.hpp"
 #include "game/services/Outfits.hpp"
-#include "game/shell/Globals.hpp"
 #include "game/shell/Last_View.hpp"
 
 #include <algorithm>

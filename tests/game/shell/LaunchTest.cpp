@@ -4,9 +4,10 @@
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
-#include "game/shell/CommanBridge.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Sound.hpp"
 #include "game/shell/Game_Application.hpp"
-#include "game/shell/Globals.hpp"
 
 #include <cmath>
 #include <fstream>
@@ -132,18 +133,20 @@ TEST_F(Launch, BackgroundSilencesAndForegroundRestoresOnlyWithMusicOn) {
         {false, true, 0.f, 0.f}, // silent until the sound switch is set again
     };
     for (const Case& c : cases) {
-        Game_Application::setMusicStatus(c.music ? 1.f : 0.f);
-        Game_Application::setSoundStatus(c.sound ? 1.f : 0.f);
+        setMusicStatus(c.music ? 1.f : 0.f);
+        setSoundStatus(c.sound ? 1.f : 0.f);
         enterBackground();
         EXPECT_FALSE(eng::Director::get().isAnimating());
+        EXPECT_TRUE(audio.isPaused()); // the tune waits where it was
         EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.f);
         EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.f);
         enterForeground();
         EXPECT_TRUE(eng::Director::get().isAnimating());
+        EXPECT_FALSE(audio.isPaused());
         EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), c.musicAfter) << c.music << c.sound;
         EXPECT_FLOAT_EQ(audio.getEffectsVolume(), c.effectsAfter) << c.music << c.sound;
     }
-    Game_Application::setSoundStatus(1.f);
+    setSoundStatus(1.f);
     EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.5f);
 }
 
@@ -157,7 +160,7 @@ TEST_F(Launch, NativeEntryPoints) {
     EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.1f);
     EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 1.f);
 
-    Game_Application::setMusicStatus(0.f);
+    setMusicStatus(0.f);
     Game_Application::volumeOff();
     Game_Application::volumeOn(); // music off: nothing changes
     EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.f);

@@ -3,8 +3,8 @@
 #include "support/game/StubPhase.hpp"
 
 #include "engine/core/Scene.hpp"
+#include "game/common/Globals.hpp"
 #include "game/services/PhaseScene.hpp"
-#include "game/shell/Globals.hpp"
 #include "game/shell/Level_Screen.hpp"
 
 #include <algorithm>

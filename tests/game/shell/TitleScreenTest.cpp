@@ -3,9 +3,9 @@
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/Scene.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Sound.hpp"
 #include "game/services/PhaseScene.hpp"
-#include "game/shell/Game_Application.hpp"
-#include "game/shell/Globals.hpp"
 #include "game/shell/Main_Scrren.hpp"
 
 #include <algorithm>
@@ -91,8 +91,8 @@ TEST_F(TitleScreen, TwoQuickSoundTapsToggleOnceAndTheThirdTogglesBack) {
 
 TEST_F(TitleScreen, ComingBackSwitchesMusicAndSoundOnAgain) {
     prepareGame();
-    Game_Application::setMusicStatus(0.f);
-    Game_Application::setSoundStatus(0.f);
+    setMusicStatus(0.f);
+    setSoundStatus(0.f);
     Main_Scrren* title = open();
     EXPECT_TRUE(isMusicOn);
     EXPECT_TRUE(isSoundOn);

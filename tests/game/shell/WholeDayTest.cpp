@@ -9,12 +9,12 @@
 #include "engine/core/Director.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/render/Image.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/services/PhaseScene.hpp"
-#include "game/shell/Globals.hpp"
 #include "game/shell/Last_View.hpp"
 #include "game/shell/Level_Screen.hpp"
 #include "game/shell/Main_Scrren.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <algorithm>
 #include <fstream>

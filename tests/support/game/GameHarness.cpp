@@ -1,17 +1,20 @@
 #include "support/game/GameHarness.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
+#include "engine/content/Label.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
-#include "game/services/AdService.hpp"
+#include "engine/render/Image.hpp"
+#include "game/common/AdService.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Globals.hpp"
+#include "game/common/Navigate.hpp"
+#include "game/common/TouchArea.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/PhaseScene.hpp"
 #include "game/services/SkeletonCache.hpp"
-#include "game/shell/CommanBridge.hpp"
 #include "game/shell/Game_Application.hpp"
-#include "game/shell/Globals.hpp"
-#include "game/shell/Navigate.hpp"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -263,6 +267,72 @@ bool GameHarness::isShown(const eng::Node* node) {
     return true;
 }
 
+std::vector<eng::Vec2> GameHarness::touchMargin(const eng::Node* node) {
+    std::vector<eng::Vec2> out;
+    if (!node) return out;
+    const eng::Rect box = node->getBoundingBox(), area = touchArea(*node);
+    const float in = 0.25f; // inside the area's edge
+    const eng::Vec2 c(box.getMidX(), box.getMidY());
+    const eng::Vec2 candidates[] = {{area.getMinX() + in, c.y},
+                                    {area.getMaxX() - in, c.y},
+                                    {c.x, area.getMinY() + in},
+                                    {c.x, area.getMaxY() - in}};
+    const eng::Node* parent = node->getParent();
+    for (eng::Vec2 q : candidates)
+        if (!box.containsPoint(q)) out.push_back(parent ? parent->getNodeToWorldTransform().apply(q) : q);
+    return out;
+}
+
+std::vector<eng::Vec2> GameHarness::ownMargin(const eng::Node* node,
+                                              const std::vector<const eng::Node*>& others) {
+    std::vector<eng::Vec2> out;
+    for (eng::Vec2 q : touchMargin(node)) {
+        bool alone = true;
+        for (const eng::Node* o : others) {
+            if (!o || o == node) continue;
+            const eng::Node* parent = o->getParent();
+            const eng::Rect area = touchArea(*o);
+            const eng::Rect inScene = parent ? parent->getNodeToWorldTransform().applyRect(area) : area;
+            alone = alone && !inScene.containsPoint(q);
+        }
+        if (alone) out.push_back(q);
+    }
+    return out;
+}
+
+eng::Rect GameHarness::inkBox(const eng::Label* label) {
+    if (!label) return {};
+    const eng::Rect ink = label->inkBox();
+    if (ink.size.width <= 0.f || ink.size.height <= 0.f) return {};
+    return label->getNodeToWorldTransform().applyRect(ink);
+}
+
+eng::Vec2 GameHarness::fingertip(const eng::Node* hand) {
+    if (!hand) return {};
+    // The picture's fingertip, where the fading hand has its anchor.
+    const eng::Size s = hand->getContentSize();
+    const eng::Vec2 local(0.1f * s.width, 0.9f * s.height);
+    return hand->getNodeToWorldTransform().apply(local);
+}
+
+::testing::AssertionResult GameHarness::pointsBeside(const eng::Node* hand, const eng::Rect& target) {
+    if (!hand) return ::testing::AssertionFailure() << "no hand";
+    const eng::Vec2 tip = fingertip(hand);
+    const eng::Rect box = sceneBox(hand);
+    const float w = std::min(box.getMaxX(), target.getMaxX()) - std::max(box.getMinX(), target.getMinX());
+    const float h = std::min(box.getMaxY(), target.getMaxY()) - std::max(box.getMinY(), target.getMinY());
+    const float covered = w > 0.f && h > 0.f ? w * h / (target.size.width * target.size.height) : 0.f;
+    if (!target.containsPoint(tip))
+        return ::testing::AssertionFailure()
+               << "the fingertip at (" << tip.x << ", " << tip.y << ") is not on the target ["
+               << target.getMinX() << ", " << target.getMinY() << ", " << target.getMaxX() << ", "
+               << target.getMaxY() << "]";
+    if (covered > 0.2f)
+        return ::testing::AssertionFailure()
+               << "the hand covers " << int(covered * 100.f) << "% of the target";
+    return ::testing::AssertionSuccess();
+}
+
 // --- what the game did -------------------------------------------------------------
 
 std::vector<std::string> GameHarness::takeSounds() {
@@ -307,8 +377,26 @@ void GameHarness::setSettingFloat(const std::string& key, float v) {
     CommanBridge::SetFloatUserDefault(key, v);
 }
 
+void GameHarness::shot(const std::string& name) {
+    const char* dir = std::getenv("SD_SHOT_DIR");
+    if (!dir || !*dir || !m_host) return;
+    const std::string file = std::string(dir) + "/" + sceneName() + "_" + name + ".png";
+    EXPECT_TRUE(m_host->screenshot().savePng(file)) << "cannot write " << file;
+}
+
 std::string GameHarness::dataDir() const {
     return eng::Files::get().writablePath();
+}
+
+::testing::AssertionResult isInside(const eng::Rect& inner, const eng::Rect& outer) {
+    auto show = [](const eng::Rect& r) {
+        return "[" + std::to_string(int(r.getMinX())) + ".." + std::to_string(int(r.getMaxX())) + " x " +
+               std::to_string(int(r.getMinY())) + ".." + std::to_string(int(r.getMaxY())) + "]";
+    };
+    if (inner.getMinX() >= outer.getMinX() && inner.getMaxX() <= outer.getMaxX() &&
+        inner.getMinY() >= outer.getMinY() && inner.getMaxY() <= outer.getMaxY())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << show(inner) << " is not inside " << show(outer);
 }
 
 // --- the program itself ---------------------------------------------------------------

@@ -28,6 +28,9 @@
 #include <vector>
 
 class Game_Application;
+namespace eng {
+class Label;
+}
 
 namespace sdtest {
 
@@ -114,6 +117,21 @@ protected:
     void tapNode(const eng::Node* node);
     // Visible with every ancestor, and not parked far away.
     static bool isShown(const eng::Node* node);
+    // Points just inside a node's touch area (touchArea: at least 60 x 60
+    // about its centre) but outside its picture, in scene space: the middle of
+    // each side where the picture is narrower than the area.
+    static std::vector<eng::Vec2> touchMargin(const eng::Node* node);
+    // Those of `node`'s margin points that no node of `others` reaches
+    // (picture or touch area): a tap there can only mean `node`.
+    static std::vector<eng::Vec2> ownMargin(const eng::Node* node,
+                                            const std::vector<const eng::Node*>& others);
+    // Where a label's drawn text lies, in scene space (empty when none).
+    static eng::Rect inkBox(const eng::Label* label);
+    // The fingertip of a hint hand ("hand_indigation.png"), in scene space.
+    static eng::Vec2 fingertip(const eng::Node* hand);
+    // A hint hand that points at `target` (scene space) without hiding it:
+    // the fingertip touches it and the hand covers at most a fifth of it.
+    static ::testing::AssertionResult pointsBeside(const eng::Node* hand, const eng::Rect& target);
 
     // --- what the game did -----------------------------------------------------
     // Sound names started since the last call ("tap button.mp3", ...).
@@ -133,6 +151,10 @@ protected:
     // The writable folder (ends with '/').
     std::string dataDir() const;
 
+    // With SD_SHOT_DIR set, the screen goes to <dir>/<scene>_<name>.png
+    // ("View_6_1_start.png"), to look at a scene at its hand-overs.
+    void shot(const std::string& name);
+
     eng::HeadlessHost& host() { return *m_host; }
 
 private:
@@ -151,6 +173,9 @@ template <> bool GameHarness::setting<bool>(const std::string& key) const;
 template <> int GameHarness::setting<int>(const std::string& key) const;
 template <> float GameHarness::setting<float>(const std::string& key) const;
 template <> std::string GameHarness::setting<std::string>(const std::string& key) const;
+
+// `inner` lies wholly inside `outer` (both in one space); the message names both.
+::testing::AssertionResult isInside(const eng::Rect& inner, const eng::Rect& outer);
 
 // The built program (SD_SCHOOLDAY_EXE) run with --headless --automation
 // --data-dir <dataDir> --seed <seed>, talked to one command at a time.

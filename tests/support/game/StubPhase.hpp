@@ -2,7 +2,7 @@
 // Stands in for phase scenes in tests of the shell: a scene whose main layer
 // reports "StubPhase_<n>", put into the phase table for the life of the object.
 #include "engine/core/Scene.hpp"
-#include "game/shell/Navigate.hpp"
+#include "game/common/Navigate.hpp"
 
 #include <string>
 

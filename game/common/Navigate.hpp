@@ -1,9 +1,9 @@
 #pragma once
-// Where the day goes: the phase scenes by number, and the shell scenes. Every
+// Where the day goes, for services and phases alike: the phase scenes by number, and the shell scenes. Every
 // change of scene is a replacement with a 0.5 s fade unless noted.
 //
-// Phases are found in one table (Navigate.cpp) that lists all twelve; each
-// header declares
+// The shell defines these (game/shell/Navigate.cpp); its table lists all
+// twelve phases, each declaring
 //     class View_<n> { public: static std::shared_ptr<eng::Scene> createScene(); };
 // Tests may put their own factory in with registerPhase.
 #include <functional>

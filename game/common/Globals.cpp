@@ -1,7 +1,6 @@
-#include "game/shell/Globals.hpp"
+#include "game/common/Globals.hpp"
 
 #include "engine/content/Sprite.hpp"
-#include "game/services/helper_class.hpp"
 
 eng::Size screenSize{0.f, 0.f};
 eng::Size CurscreenSize{0.f, 0.f};
@@ -26,30 +25,22 @@ std::weak_ptr<helper_class> help_Exp_1;
 std::weak_ptr<helper_class> help_Exp_2;
 std::weak_ptr<helper_class> help_Exp_3;
 
-namespace {
-
-eng::Size frame() {
-    return designFrame();
-}
-
-} // namespace
-
-// Before launch has measured the window, the frame is the design frame itself.
-eng::Size designFrame() {
+// Before launch has measured the window, it is the landscape design size itself.
+eng::Size designSize() {
     if (screenSize.width > 0.f && screenSize.height > 0.f) return screenSize;
     return {1136.f, 640.f};
 }
 
 eng::Size designBase() {
-    const eng::Size s = frame();
+    const eng::Size s = designSize();
     return s.height > s.width ? eng::Size{640.f, 1136.f} : eng::Size{1136.f, 640.f};
 }
 
 float designRatioX() {
-    return frame().width / designBase().width;
+    return designSize().width / designBase().width;
 }
 float designRatioY() {
-    return frame().height / designBase().height;
+    return designSize().height / designBase().height;
 }
 float designScale() {
     return (designRatioX() + designRatioY()) * 0.5f;
@@ -60,7 +51,7 @@ eng::Vec2 designPoint(float x, float y) {
 }
 
 eng::Vec2 bannerPosition() {
-    return {568.f * ViewResolutionSize.width / frame().width, 0.f};
+    return {568.f * ViewResolutionSize.width / designSize().width, 0.f};
 }
 
 std::shared_ptr<eng::Sprite> addBannerPlaceholder(eng::Node& parent) {

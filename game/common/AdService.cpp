@@ -1,4 +1,4 @@
-#include "game/services/AdService.hpp"
+#include "game/common/AdService.hpp"
 
 #include "engine/core/Log.hpp"
 

@@ -1,9 +1,9 @@
-#include "game/shell/CommanBridge.hpp"
+#include "game/common/CommanBridge.hpp"
 
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
-#include "game/services/AdService.hpp"
-#include "game/shell/Globals.hpp"
+#include "game/common/AdService.hpp"
+#include "game/common/Globals.hpp"
 
 // The maker's page in the store; the platform opens it in the browser.
 const char* const CommanBridge::kStorePageAddress =

@@ -1,5 +1,5 @@
 #pragma once
-// Process-wide values of the game: the design frame and the size globals set
+// Process-wide values of the game: the design size and the size globals set
 // at launch, the sound switches and the flags the shell and the phases share.
 // They live for the whole run and are never stored (the stored settings are in
 // CommanBridge).
@@ -15,14 +15,14 @@ class Sprite;
 class helper_class;
 
 // --- size globals (launch, Game_Application) ----------------------------------
-// The design frame: (1136, 640) in a landscape window, (640, 1136) in a portrait one.
+// The design size: (1136, 640) in a landscape window, (640, 1136) in a portrait one.
 extern eng::Size screenSize;
 // Window size in pixels as the engine reported it at launch.
 extern eng::Size CurscreenSize;
 extern eng::Size deviceResolutionSize;
 extern float designResolutionScale; // 1136 / 640
 extern float deviceResolutionScale; // window width / height
-// The design frame stretched along one axis to the window's aspect; only the
+// The design size stretched along one axis to the window's aspect; only the
 // banner placeholder uses it.
 extern eng::Size ViewResolutionSize;
 
@@ -50,13 +50,13 @@ extern std::weak_ptr<helper_class> help_Exp_1;
 extern std::weak_ptr<helper_class> help_Exp_2;
 extern std::weak_ptr<helper_class> help_Exp_3;
 
-// --- design frame -------------------------------------------------------------
+// --- design space -------------------------------------------------------------
 // Every position in the game is a design point of the 1136 x 640 landscape
-// frame. These turn it into a node position for the current `screenSize`
+// design space. These turn it into a node position for the current `screenSize`
 // (the identity in landscape, and also before launch has set `screenSize`).
 
-// `screenSize`, or the design frame before launch has set it.
-eng::Size designFrame();
+// `screenSize`, or the landscape design size before launch has set it.
+eng::Size designSize();
 // (Bw, Bh): (640, 1136) when `screenSize` is taller than wide, else (1136, 640).
 eng::Size designBase();
 // Per-axis ratios `screenSize` / (Bw, Bh).
