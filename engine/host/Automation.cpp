@@ -5,6 +5,7 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Numbers.hpp"
 #include "engine/host/Host.hpp"
+#include "engine/platform/Files.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 
@@ -225,6 +226,9 @@ std::string Automation::execute(const std::string& line) {
         } else if (cmd == "sounds") {
             arity(w, 0, "sounds");
             answer["sounds"] = AudioEngine::get().takePlayed();
+        } else if (cmd == "files") {
+            arity(w, 0, "files");
+            answer["files"] = Files::get().requests();
         } else if (cmd == "bridge") {
             arity(w, 0, "bridge");
             answer["calls"] = Platform::get().takeCalls();

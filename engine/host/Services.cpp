@@ -50,6 +50,7 @@ bool setUpServices(const HostOptions& options, bool headless) {
     if (!options.defaultAssetDir.empty()) search.push_back(options.defaultAssetDir);
     files.setSearchPaths(std::move(search));
     files.clearRequests();
+    files.setPackComplete(true);
     files.setRecordRequests(headless);
 
     Settings::install(std::make_unique<Settings>(data + "settings.txt"));

@@ -37,6 +37,12 @@ public:
         if (m_storedHook) m_storedHook();
     }
 
+    // False while part of the pack is still on its way (the browser fetches
+    // all but the title's files after the game has started); screens that
+    // lead into the rest wait for it.
+    void setPackComplete(bool complete) { m_packComplete = complete; }
+    bool packComplete() const { return m_packComplete; }
+
     static bool isFile(const std::string& path);
     // Whole file into `out`; false (errno set, nothing logged) when unreadable,
     // so callers can say what the file was for. Only a regular file of at
@@ -61,6 +67,7 @@ private:
 
     std::vector<std::string> m_search;
     std::function<void()> m_storedHook;
+    bool m_packComplete = true;
     std::string m_writable;
     bool m_writableReady = false;
     bool m_record = false;
