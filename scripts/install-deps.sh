@@ -11,7 +11,7 @@ PACKAGES=(
   xvfb xauth xdotool libx11-dev
   clang  # the asset kit's ThreadSanitizer run (scripts/ci-kit-tsan.sh)
   # browser build: compiler, source unpacking, Ogg sounds, icons, the browser for its tests
-  emscripten dpkg-dev vorbis-tools librsvg2-bin chromium nodejs
+  emscripten dpkg-dev vorbis-tools optipng librsvg2-bin chromium nodejs
 )
 
 missing=()

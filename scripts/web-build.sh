@@ -9,7 +9,7 @@ WEB_BUILD_DIR=${WEB_BUILD_DIR:-build-web}
 JOBS=${JOBS:-$(nproc)}
 
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD_DIR" -j"$JOBS" --target default_assets
+cmake --build "$BUILD_DIR" -j"$JOBS" --target default_assets schoolday
 
 prefix=$(./scripts/web-deps.sh | tail -n 1)
 . scripts/web/env.sh
@@ -18,6 +18,7 @@ export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig:$prefix/share/pkgconfig"
 export PKG_CONFIG_PATH=""
 emcmake cmake -S . -B "$WEB_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DSD_WERROR=ON \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-  -DSD_WEB_PACK="$(cd "$BUILD_DIR" && pwd)/assets" "$@" >/dev/null
+  -DSD_WEB_PACK="$(cd "$BUILD_DIR" && pwd)/assets" -DSD_WEB_NATIVE_EXE="$(cd "$BUILD_DIR" && pwd)/app/schoolday" \
+  "$@" >/dev/null
 cmake --build "$WEB_BUILD_DIR" -j"$JOBS" --target web_page
 echo "$(cd "$WEB_BUILD_DIR" && pwd)/site"

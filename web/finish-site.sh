@@ -5,6 +5,7 @@
 set -euo pipefail
 page=$1 site=$2
 mkdir -p "$site"
+rm -f "$site"/schoolday.data "$site"/schoolday.data.gz # the one-part pack of earlier builds
 for f in "$page"/*; do
   case "$f" in *.in) ;; *) cp "$f" "$site/" ;; esac
 done
@@ -13,7 +14,8 @@ for s in 192 512; do
     rsvg-convert -w "$s" -h "$s" "$page/icon.svg" -o "$site/icon-$s.png"
   fi
 done
-files=(index.html page.js schoolday.js schoolday.wasm schoolday.data manifest.webmanifest icon.svg icon-192.png icon-512.png)
+files=(index.html page.js schoolday.js schoolday.wasm pack-shell.json pack-shell.bin pack-rest.json pack-rest.bin
+       manifest.webmanifest icon.svg icon-192.png icon-512.png)
 version=$(cd "$site" && cat "${files[@]}" | sha256sum | cut -c1-16)
 list="'./'"
 for f in "${files[@]}"; do list="$list, '$f'"; done

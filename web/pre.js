@@ -61,3 +61,61 @@ Module['preRun'].push(function () {
     finish(e);
   }
 });
+
+// The pack comes in two parts: the title's files before the game starts, the
+// rest while the title is up. A part's files are written into /assets only
+// once all of it has arrived, so the game never reads a file half there.
+var sdPack = {restArrived: false};
+Module['sdPack'] = sdPack;
+
+sdPack.fetchPart = function (part, progress) {
+  return fetch('pack-' + part + '.json').then(function (r) {
+    if (!r.ok) throw new Error('pack-' + part + '.json: ' + r.status);
+    return r.json();
+  }).then(function (list) {
+    return fetch('pack-' + part + '.bin').then(function (r) {
+      if (!r.ok) throw new Error('pack-' + part + '.bin: ' + r.status);
+      if (!r.body || !r.body.getReader) return r.arrayBuffer().then(function (b) { return new Uint8Array(b); });
+      var bytes = new Uint8Array(list.size), got = 0, reader = r.body.getReader();
+      var pump = function () {
+        return reader.read().then(function (chunk) {
+          if (chunk.done) return bytes;
+          if (got + chunk.value.length > bytes.length) throw new Error('pack-' + part + '.bin is longer than its list');
+          bytes.set(chunk.value, got);
+          got += chunk.value.length;
+          if (progress) progress(got, list.size);
+          return pump();
+        });
+      };
+      return pump();
+    }).then(function (bytes) {
+      if (bytes.length !== list.size) throw new Error('pack-' + part + '.bin is ' + bytes.length + ' bytes, not ' + list.size);
+      list.files.forEach(function (f) {
+        FS.writeFile('/assets/' + f.name, bytes.subarray(f.start, f.end));
+      });
+      return list.files.length;
+    });
+  });
+};
+
+sdPack.fetchRest = function () {
+  sdPack.fetchPart('rest', Module['sdRestProgress']).then(function () {
+    sdPack.restArrived = true;
+    if (Module['_sd_web_pack_arrived']) Module['_sd_web_pack_arrived']();
+    if (Module['sdAfterRest']) Module['sdAfterRest']();
+  }, function (e) {
+    // The loading screen waits; try again until the network is back.
+    console.warn('School Day: the rest of the game is still on its way (' + e.message + ')');
+    setTimeout(sdPack.fetchRest, 3000);
+  });
+};
+
+Module['preRun'].push(function () {
+  FS.mkdir('/assets');
+  addRunDependency('sd-pack-shell');
+  sdPack.fetchPart('shell', Module['sdShellProgress']).then(function () {
+    removeRunDependency('sd-pack-shell');
+  }, function (e) {
+    abort('the game could not be downloaded: ' + e.message);
+  });
+});

@@ -44,6 +44,12 @@ EM_JS(void, sd_web_ready, (int automation), {
     if (Module.sdReady) Module.sdReady(!!automation);
 });
 
+EM_JS(int, sd_web_rest_arrived, (), { return Module.sdPack && Module.sdPack.restArrived ? 1 : 0; });
+
+EM_JS(void, sd_web_fetch_rest, (), {
+    if (Module.sdPack && !Module.sdPack.restArrived) Module.sdPack.fetchRest();
+});
+
 EM_JS(void, sd_web_stored, (), {
     if (Module.sdStorage) Module.sdStorage.sync();
 });
@@ -59,6 +65,8 @@ public:
 
     bool start() {
         Files::get().setStoredHook([] { sd_web_stored(); });
+        // The title's files are here; the rest follows while the title shows.
+        Files::get().setPackComplete(sd_web_rest_arrived() != 0);
         if (m_automation) {
             m_headless = std::make_unique<HeadlessHost>(m_options);
             if (!m_headless->launch(m_app)) return false;
@@ -74,6 +82,7 @@ public:
         m_last = emscripten_get_now();
         emscripten_set_main_loop_arg(&WebHost::tick, this, 0, 0);
         sd_web_ready(m_automation ? 1 : 0);
+        sd_web_fetch_rest();
         return true;
     }
 
@@ -333,6 +342,10 @@ EMSCRIPTEN_KEEPALIVE const char* sd_web_scene() {
     const eng::Node* layer = running ? running->getMainLayer() : nullptr;
     name = layer ? layer->typeName() : running ? running->typeName() : "";
     return name.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void sd_web_pack_arrived() {
+    eng::Files::get().setPackComplete(true);
 }
 
 EMSCRIPTEN_KEEPALIVE void sd_web_set_visible(int visible) {

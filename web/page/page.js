@@ -90,11 +90,7 @@
     canvas: canvas,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
-    setStatus: function (text) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-      if (m) setProgress(parseFloat(m[1]), parseFloat(m[2]));
-    },
-    monitorRunDependencies: function () {},
+    sdShellProgress: setProgress,
     sdReady: function () {
       started = true;
       bar.style.width = '100%';
@@ -125,6 +121,7 @@
   } else {
     window.schoolDay = {
       ready: function () { return started; },
+      restArrived: function () { return !!(Module.sdPack && Module.sdPack.restArrived); },
       flushed: function () { return Module.sdStorage ? Module.sdStorage.flushed() : Promise.resolve(); },
       audioState: function () { var c = audioContext(); return c ? c.state : 'none'; },
       scene: function () { return started ? Module.ccall('sd_web_scene', 'string', [], []) : ''; }
@@ -137,11 +134,13 @@
   window.addEventListener('pagehide', function () { if (Module.sdStorage) Module.sdStorage.sync(); });
   layout();
 
-  if ('serviceWorker' in navigator && window.isSecureContext && params.get('sw') !== '0') {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (e) {
-        console.warn('School Day: no offline copy (' + e + ')');
-      });
+  // The offline copy is made once the whole game is here, so that it comes
+  // from the browser's cache instead of a second download competing with the first.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext || params.get('sw') === '0') return;
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('School Day: no offline copy (' + e + ')');
     });
   }
+  Module.sdAfterRest = keepOffline;
 })();

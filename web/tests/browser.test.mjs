@@ -108,6 +108,34 @@ test('a finger taps Play on the title and the map opens, with sound running', as
   }
 });
 
+test('the title shows before the rest of the pack, and the loading screen waits for it', async () => {
+  const b = await browser();
+  try {
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await b.page.route('**/pack-rest.bin', async (route) => {
+      await held;
+      await route.continue();
+    });
+    await open(b.page, '?seed=1');
+    await waitFor(b.page, () => window.schoolDay.scene() === 'Main_Scrren', 'the title');
+    assert.equal(await b.page.evaluate(() => window.schoolDay.restArrived()), false);
+    const play = await toPage(b.page, [571, 234]);
+    for (let i = 0; i < 40 && (await b.page.evaluate(() => window.schoolDay.scene())) === 'Main_Scrren'; ++i) {
+      await b.page.touchscreen.tap(play[0], play[1]);
+      await b.page.waitForTimeout(250);
+    }
+    await waitFor(b.page, () => window.schoolDay.scene() === 'Loading_Screen', 'the loading screen');
+    await b.page.waitForTimeout(4500); // past its 3 s bar
+    assert.equal(await b.page.evaluate(() => window.schoolDay.scene()), 'Loading_Screen');
+    release();
+    await waitFor(b.page, () => window.schoolDay.restArrived() && window.schoolDay.scene() === 'Level_Screen', 'the map');
+    assert.deepEqual(b.problems, []);
+  } finally {
+    await b.close();
+  }
+});
+
 test('phase 1 played to its end through the automation function; the progress survives a reload', async () => {
   const b = await browser();
   try {
