@@ -8,7 +8,14 @@ step() { printf '\n== web: %s (%ss)\n' "$1" "$SECONDS"; }
 
 step "wasm build"
 export BUILD_DIR=${BUILD_DIR:-build-ci-release} WEB_BUILD_DIR=${WEB_BUILD_DIR:-build-ci-web}
-site=$(./scripts/web-build.sh | tail -n 1)
+site=$(./scripts/web-build.sh -DSD_TESTS=ON | tail -n 1)
+
+step "engine unit tests under node"
+. scripts/web/env.sh
+sd_web_emscripten_env
+cmake --build "$WEB_BUILD_DIR" -j"${JOBS:-$(nproc)}" --target test_engine_core test_engine_render test_engine_skeleton \
+  test_engine_platform
+ctest --test-dir "$WEB_BUILD_DIR" --output-on-failure
 
 step "browser tests"
 (cd web/tests && npm ci --no-audit --no-fund --silent)

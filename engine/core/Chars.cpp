@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 namespace eng {
 
@@ -28,24 +29,29 @@ std::to_chars_result toChars(char* first, char* last, float v) {
 namespace {
 
 // strtod reads what from_chars would not: leading blanks, '+' and hex. Those
-// are refused here so both builds take the same text. Only the browser build
+// are refused (or, for hex, cut at the x) so both builds take the same text. Only the browser build
 // gets here, and its C library has no locale-dependent decimal point.
 template <class T> std::from_chars_result parseReal(const char* first, const char* last, T& out) {
     const char* p = first;
     if (p != last && *p == '-') ++p;
     bool digitOrWord = p != last && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'i' ||
                                      *p == 'I' || *p == 'n' || *p == 'N');
-    bool hex = last - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
-    if (!digitOrWord || hex) return {first, std::errc::invalid_argument};
-    std::string text(first, last);
+    if (!digitOrWord) return {first, std::errc::invalid_argument};
+    // from_chars reads "0x10" as the 0 before the x; strtod would take it as hex.
+    const bool hex = last - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+    std::string text(first, hex ? p + 1 : last);
     char* end = nullptr;
     errno = 0;
-    double v = std::strtod(text.c_str(), &end);
+    // strtof for floats: rounding a double again could round wrongly at the edges.
+    T v;
+    if constexpr (std::is_same_v<T, float>)
+        v = std::strtof(text.c_str(), &end);
+    else
+        v = std::strtod(text.c_str(), &end);
     const char* stop = first + (end - text.c_str());
     if (stop == first) return {first, std::errc::invalid_argument};
-    if (errno == ERANGE || (std::isfinite(v) && std::fabs(v) > double(std::numeric_limits<T>::max())))
-        return {stop, std::errc::result_out_of_range};
-    out = static_cast<T>(v);
+    if (errno == ERANGE) return {stop, std::errc::result_out_of_range};
+    out = v;
     return {stop, std::errc()};
 }
 
