@@ -4,8 +4,10 @@
 #include "engine/host/Host.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/InstanceLock.hpp"
+#include "engine/platform/Language.hpp"
 #include "game/shell/Game_Application.hpp"
 
+#include <SDL.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@ void printUsage() {
                  "  --mute                 no music and no sound this run (the stored switches stay)\n"
                  "  --assets DIR           search DIR for pictures and sounds before the default pack\n"
                  "  --data-dir DIR         keep settings and photos in DIR\n"
+                 "  --lang CODE            play in this language (en, fr, es, de), and keep it\n"
                  "  --headless             no window and no audio device\n"
                  "  --automation           (headless) read commands on stdin, answer JSON lines\n"
                  "  --script FILE          (headless) run commands from FILE, stop at the first failure\n"
@@ -75,6 +78,8 @@ int main(int argc, char** argv) {
             options.assetDirs.push_back(value("--assets"));
         else if (a == "--data-dir")
             options.dataDir = value("--data-dir");
+        else if (a == "--lang")
+            eng::Language::get().setRequested(value("--lang"));
         else if (a == "--headless")
             headless = true;
         else if (a == "--automation")
@@ -105,8 +110,13 @@ int main(int argc, char** argv) {
     eng::Files::get().setWritablePath(options.dataDir);
     eng::InstanceLock lock;
     if (lock.acquire(eng::Files::get().writablePath()) == eng::InstanceLock::Result::HeldElsewhere) {
-        std::cerr << "schoolday: School Day is already running with the data folder \""
-                  << eng::Files::get().writablePath() << "\"\n";
+        const std::string message =
+            "School Day is already running with the data folder \"" + eng::Files::get().writablePath() + "\"";
+        std::cerr << "schoolday: " << message << "\n";
+        // Started from a menu nobody reads stderr: say it where the player looks.
+        if (!headless)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "School Day", (message + ".").c_str(),
+                                     nullptr);
         return 1;
     }
     eng::logInfo("default pack: " + options.defaultAssetDir);
@@ -127,7 +137,7 @@ int main(int argc, char** argv) {
                     eng::logError("cannot open script \"" + script + "\"");
                     rc = 2;
                 } else
-                    rc = eng::Automation(host).run(in, std::cout, true);
+                    rc = eng::Automation(host, true).run(in, std::cout, true);
             } else if (automation) {
                 rc = eng::Automation(host).run(std::cin, std::cout, false);
             } else {

@@ -4,6 +4,7 @@
 // and prints `NAME VALUE` lines.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -17,5 +18,9 @@ struct Registrar {
 
 // Median wall time in milliseconds of `body`, after `warmup` untimed runs.
 double medianMs(const std::function<void()>& body, int repetitions, int warmup = 3);
+// One run of `body` in milliseconds, on the same clock as medianMs.
+double onceMs(const std::function<void()>& body);
+// The median of `samples` (reordered), or -1 when there are none.
+double median(std::vector<double> samples);
 
 } // namespace bench

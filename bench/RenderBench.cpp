@@ -1,14 +1,14 @@
 // Rendering figures: the busiest frame through the node graph (also on the
 // kernels of a machine without AVX2), the same frame composited by pixman,
-// and a plain copy of the framebuffer for scale.
+// and a plain copy of the back buffer for scale.
 #include "Bench.hpp"
 
-#include "engine/render/SceneRender.hpp"
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/RasterKernels.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #ifdef SD_HAVE_PIXMAN
 #include <pixman.h>
@@ -151,7 +151,34 @@ std::vector<uint32_t> toPixman(const eng::Image& img) {
     return out;
 }
 
-double pixmanFrame() {
+// The covered span of each row of a transformed quad: pixel centres whose
+// texture point falls inside the picture, as our renderer draws it.
+void coveredSpans(const pixman_transform_t& t, int w, int h, int x, int y, int bw, int bh,
+                  std::vector<pixman_box32_t>& out) {
+    const double A = pixman_fixed_to_double(t.matrix[0][0]), B = pixman_fixed_to_double(t.matrix[0][1]),
+                 C = pixman_fixed_to_double(t.matrix[0][2]), D = pixman_fixed_to_double(t.matrix[1][0]),
+                 E = pixman_fixed_to_double(t.matrix[1][1]), F = pixman_fixed_to_double(t.matrix[1][2]);
+    // lo <= a * X + b < hi for the pixel centres X, narrowed into [x0, x1).
+    auto narrow = [](double a, double b, double lo, double hi, double& x0, double& x1) {
+        if (std::fabs(a) < 1e-12) {
+            if (!(b >= lo && b < hi)) x1 = x0;
+            return;
+        }
+        double p = (lo - b) / a, q = (hi - b) / a;
+        if (p > q) std::swap(p, q);
+        x0 = std::max(x0, p), x1 = std::min(x1, q);
+    };
+    for (int Y = y; Y < y + bh; ++Y) {
+        const double yc = Y + 0.5;
+        double x0 = x, x1 = x + bw;
+        narrow(A, B * yc + C, 0, w, x0, x1);
+        narrow(D, E * yc + F, 0, h, x0, x1);
+        const int a = int(std::ceil(x0 - 0.5)), b = int(std::ceil(x1 - 0.5));
+        if (a < b) out.push_back({a, Y, b, Y + 1});
+    }
+}
+
+double pixmanFrame(bool sameCover) {
     const Frame f = makeFrame();
     std::vector<std::vector<uint32_t>> bits;
     std::vector<pixman_image_t*> images;
@@ -205,6 +232,7 @@ double pixmanFrame() {
         jobs.push_back(j);
     }
 
+    std::vector<pixman_box32_t> spans;
     auto draw = [&] {
         pixman_image_composite32(PIXMAN_OP_SRC, images[0], nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
         pixman_image_composite32(PIXMAN_OP_OVER, dim, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
@@ -212,7 +240,20 @@ double pixmanFrame() {
             if (j.transformed) {
                 pixman_image_set_transform(j.src, &j.inverse);
                 pixman_image_set_filter(j.src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-                pixman_image_composite32(j.op, j.src, nullptr, dst, j.x, j.y, 0, 0, j.x, j.y, j.w, j.h);
+                if (sameCover) {
+                    // Only the pixels our renderer covers: a clip of one span per row.
+                    spans.clear();
+                    coveredSpans(j.inverse, pixman_image_get_width(j.src), pixman_image_get_height(j.src),
+                                 j.x, j.y, j.w, j.h, spans);
+                    pixman_region32_t region;
+                    pixman_region32_init_rects(&region, spans.data(), int(spans.size()));
+                    pixman_image_set_clip_region32(dst, &region);
+                    pixman_image_composite32(j.op, j.src, nullptr, dst, j.x, j.y, 0, 0, j.x, j.y, j.w, j.h);
+                    pixman_image_set_clip_region32(dst, nullptr);
+                    pixman_region32_fini(&region);
+                } else {
+                    pixman_image_composite32(j.op, j.src, nullptr, dst, j.x, j.y, 0, 0, j.x, j.y, j.w, j.h);
+                }
                 pixman_image_set_transform(j.src, nullptr);
                 pixman_image_set_filter(j.src, PIXMAN_FILTER_NEAREST, nullptr, 0);
             } else {
@@ -227,7 +268,12 @@ double pixmanFrame() {
     return ms;
 }
 
-const bench::Registrar pixmanFigure("frame.busy.pixman.ms", pixmanFrame, 11);
+const bench::Registrar pixmanFigure(
+    "frame.busy.pixman.ms", [] { return pixmanFrame(false); }, 11);
+// The whole bounding box of each turned quad costs pixman 1.7-2.2 times the
+// pixels; this one composites the same covered pixels as ours.
+const bench::Registrar pixmanSameFigure(
+    "frame.busy.pixman.same.ms", [] { return pixmanFrame(true); }, 11);
 
 #endif
 

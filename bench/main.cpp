@@ -31,29 +31,35 @@ Registrar::Registrar(std::string name, Figure figure, int order) {
     registry().push_back({std::move(name), std::move(figure), order});
 }
 
-double medianMs(const std::function<void()>& body, int repetitions, int warmup) {
-    using Clock = std::chrono::steady_clock;
-    for (int i = 0; i < warmup; ++i) body();
-    std::vector<double> samples;
-    samples.reserve(size_t(std::max(repetitions, 1)));
+double onceMs(const std::function<void()>& body) {
     // SD_BENCH_CPU_TIME=1 times the thread's CPU instead of the wall clock: for
     // comparing two builds on a machine that others are using.
     static const bool cpu = std::getenv("SD_BENCH_CPU_TIME") != nullptr;
-    for (int i = 0; i < std::max(repetitions, 1); ++i) {
-        if (cpu) {
-            timespec a, b;
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
-            body();
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
-            samples.push_back((b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) * 1e-6);
-            continue;
-        }
-        const auto t0 = Clock::now();
+    if (cpu) {
+        timespec a, b;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
         body();
-        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) * 1e-6;
     }
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    body();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double median(std::vector<double> samples) {
+    if (samples.empty()) return -1.0;
     std::nth_element(samples.begin(), samples.begin() + long(samples.size() / 2), samples.end());
     return samples[samples.size() / 2];
+}
+
+double medianMs(const std::function<void()>& body, int repetitions, int warmup) {
+    for (int i = 0; i < warmup; ++i) body();
+    std::vector<double> samples;
+    samples.reserve(size_t(std::max(repetitions, 1)));
+    for (int i = 0; i < std::max(repetitions, 1); ++i) samples.push_back(onceMs(body));
+    return median(std::move(samples));
 }
 
 } // namespace bench

@@ -10,8 +10,11 @@ PACKAGES=(
   fonts-comfortaa espeak-ng
   xvfb xauth xdotool libx11-dev
   clang  # the asset kit's ThreadSanitizer run (scripts/ci-kit-tsan.sh)
-  # browser build: compiler, source unpacking, Ogg sounds, icons, the browser for its tests
-  emscripten dpkg-dev vorbis-tools optipng librsvg2-bin chromium nodejs
+  libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes, for scripts/ci-fuzz.sh
+  desktop-file-utils appstream dpkg-dev  # desktop files and the .deb (scripts/ci-package.sh)
+  fonts-dejavu-core  # DejaVuSans.ttf, the font the label tests draw with (tests/engine/content)
+  # browser build: compiler, Ogg sounds, smaller PNGs, icons, the browser for its tests
+  emscripten vorbis-tools optipng librsvg2-bin chromium nodejs
 )
 
 missing=()

@@ -10,7 +10,15 @@ import { startNative } from './tests/native-driver.mjs';
 import { Player } from './tests/playthrough.mjs';
 
 const [packDir, exe, outDir] = process.argv.slice(2);
-const pack = new Set(fs.readdirSync(packDir).filter((f) => fs.statSync(path.join(packDir, f)).isFile() && !f.startsWith('.')));
+// Every file under the pack, by its path inside it ("lang/de.po").
+function walk(dir, prefix = '') {
+  return fs.readdirSync(dir, { withFileTypes: true }).flatMap((e) => {
+    if (e.name.startsWith('.')) return [];
+    if (e.isDirectory()) return walk(path.join(dir, e.name), prefix + e.name + '/');
+    return e.isFile() ? [prefix + e.name] : [];
+  });
+}
+const pack = new Set(walk(packDir));
 
 const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'sd-pack-'));
 const cmd = startNative(exe, ['--seed', '1', '--data-dir', dataDir, '--mute']);

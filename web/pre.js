@@ -91,6 +91,8 @@ sdPack.fetchPart = function (part, progress) {
     }).then(function (bytes) {
       if (bytes.length !== list.size) throw new Error('pack-' + part + '.bin is ' + bytes.length + ' bytes, not ' + list.size);
       list.files.forEach(function (f) {
+        var slash = f.name.lastIndexOf('/');
+        if (slash > 0) FS.mkdirTree('/assets/' + f.name.substring(0, slash));
         FS.writeFile('/assets/' + f.name, bytes.subarray(f.start, f.end));
       });
       return list.files.length;

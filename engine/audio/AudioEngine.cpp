@@ -169,6 +169,28 @@ void AudioEngine::setBackgroundMusicVolume(float v) {
     if (m_open) Mix_VolumeMusic(level(m_musicVolume));
 }
 
+Mix_Chunk* AudioEngine::loadChunk(const std::string& path, const std::string& file) {
+    auto [it, isNew] = m_impl->chunks.try_emplace(path, nullptr);
+    if (isNew) {
+        it->second = Mix_LoadWAV(path.c_str());
+        if (!it->second)
+            logOnce(LogKind::MissingAsset,
+                    "missing asset \"" + file + "\": cannot be decoded (" + Mix_GetError() + ")");
+    }
+    return it->second;
+}
+
+float AudioEngine::effectDuration(const std::string& file) {
+    if (!m_open) return 0.f;
+    std::string path = Files::get().fullSoundPath(file);
+    Mix_Chunk* chunk = path.empty() ? nullptr : loadChunk(path, file);
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!chunk || !Mix_QuerySpec(&freq, &format, &channels) || freq <= 0 || channels <= 0) return 0.f;
+    const int bytes = int(SDL_AUDIO_BITSIZE(format)) / 8;
+    return bytes > 0 ? float(chunk->alen) / float(freq * channels * bytes) : 0.f;
+}
+
 int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
     if (std::fabs(pitch - 1.f) > 1e-3f)
         logOnce(LogKind::Info, "sound effects play at their own pitch; other pitches are ignored");
@@ -181,14 +203,8 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
         record(file);
         return -1;
     }
-    auto [it, isNew] = m_impl->chunks.try_emplace(path, nullptr);
-    if (isNew) {
-        it->second = Mix_LoadWAV(path.c_str());
-        if (!it->second)
-            logOnce(LogKind::MissingAsset,
-                    "missing asset \"" + file + "\": cannot be decoded (" + Mix_GetError() + ")");
-    }
-    if (!it->second) return -1;
+    Mix_Chunk* chunk = loadChunk(path, file);
+    if (!chunk) return -1;
 
     int ch = m_impl->freeChannel();
     if (ch < 0 && int(m_impl->generation.size()) < kMaxChannels) {
@@ -206,7 +222,7 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
     float p = std::isnan(pan) ? 0.f : clampf(pan, -1.f, 1.f);
     Mix_SetPanning(ch, Uint8(std::lround(255.f * std::min(1.f, 1.f - p))),
                    Uint8(std::lround(255.f * std::min(1.f, 1.f + p))));
-    if (Mix_PlayChannel(ch, it->second, loop ? -1 : 0) < 0) {
+    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
         logWarning("cannot play \"" + file + "\": " + Mix_GetError());
         return -1;
     }

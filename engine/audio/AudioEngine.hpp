@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct Mix_Chunk;
+
 namespace eng {
 
 class AudioEngine {
@@ -29,6 +31,9 @@ public:
     void stopAllEffects();
     // False for -1, for an effect that ended and for an id whose channel was reused.
     bool isEffectPlaying(int id) const;
+    // Length of an effect file in seconds (0 when it cannot be played), so the
+    // game can wait for a spoken line on its own clock.
+    float effectDuration(const std::string& file);
     void setEffectsVolume(float v); // 0..1, clamped; scales every playing effect too
     float getEffectsVolume() const { return m_effectsVolume; }
     void pauseAll();
@@ -49,6 +54,7 @@ public:
 private:
     void record(const std::string& file);
     int level(float v) const; // mixer volume, 0 while muted
+    ::Mix_Chunk* loadChunk(const std::string& path, const std::string& file);
 
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -67,8 +67,7 @@ private:
     void restore() {
         if (!m_sprite || m_restored) return;
         m_restored = true;
-        if (!m_originalName.empty() &&
-            TextureCache::shared().get(m_originalName) == m_originalTexture)
+        if (!m_originalName.empty() && TextureCache::shared().get(m_originalName) == m_originalTexture)
             m_sprite->setTexture(m_originalName);
         else if (m_originalTexture)
             m_sprite->setTexture(m_originalTexture);

@@ -150,6 +150,22 @@ struct Coverage {
     std::vector<uint8_t> a;
 };
 
+} // namespace
+
+struct Label::Lines {
+    struct Entry {
+        TTF_Font* font;
+        int outline;
+        std::string text;
+        Coverage coverage;
+        bool ok;
+        bool taken;
+    };
+    std::vector<Entry> entries;
+};
+
+namespace {
+
 bool renderCoverage(TTF_Font* font, const std::string& text, int outline, Coverage& out) {
     if (text.empty()) return false;
     TTF_SetFontOutline(font, outline);
@@ -264,6 +280,7 @@ void Label::rebuild() {
     m_texture.reset();
     m_rect = Rect();
     m_inkOrigin = Vec2();
+    m_inkSize = Size();
     const Size box = m_def.boxSize;
     setContentSize(box);
 
@@ -285,6 +302,7 @@ void Label::rebuild() {
         widths.push_back(textWidth(font, l)), widest = std::max(widest, widths.back());
     const int textW = lines.empty() ? 0 : widest + 2 * outline;
     const int textH = lines.empty() ? 0 : int(lines.size()) * lineSkip + 2 * outline;
+    m_inkSize = Size(float(textW), float(textH));
     const float cw = box.width > 0.f ? box.width : float(textW);
     const float ch = box.height > 0.f ? box.height : float(textH);
     setContentSize(Size(cw, ch));
@@ -297,6 +315,28 @@ void Label::rebuild() {
     else if (m_def.vAlign == TextVAlign::Bottom)
         top = int(std::floor(ch - textH));
 
+    // Lines rendered last time, reused when the text, font and outline match.
+    auto previous = std::move(m_lines);
+    m_lines = std::make_shared<Lines>();
+    m_rendered = 0;
+    auto render = [&](const std::string& line, int width, Coverage& out) {
+        if (previous)
+            for (auto& kept : previous->entries)
+                if (kept.font == font && kept.outline == width && kept.text == line && !kept.taken) {
+                    kept.taken = true;
+                    out = kept.coverage;
+                    const bool ok = kept.ok;
+                    m_lines->entries.push_back(std::move(kept));
+                    return ok;
+                }
+        ++m_rendered;
+        Lines::Entry e{font, width, line, {}, false, false};
+        e.ok = renderCoverage(font, line, width, e.coverage);
+        out = e.coverage;
+        m_lines->entries.push_back(std::move(e));
+        return m_lines->entries.back().ok;
+    };
+
     std::vector<Coverage> fills, outlines;
     for (size_t i = 0; i < lines.size(); ++i) {
         int x = outline;
@@ -306,13 +346,13 @@ void Label::rebuild() {
             x = int(std::floor(cw - outline - widths[i]));
         const int y = top + outline + int(i) * lineSkip;
         Coverage fill;
-        if (!renderCoverage(font, lines[i], 0, fill)) continue;
+        if (!render(lines[i], 0, fill)) continue;
         fill.x = x;
         fill.y = y;
         fills.push_back(std::move(fill));
         if (outline > 0) {
             Coverage o;
-            if (renderCoverage(font, lines[i], outline, o)) {
+            if (render(lines[i], outline, o)) {
                 o.x = x - outline;
                 o.y = y - outline;
                 outlines.push_back(std::move(o));

@@ -1,5 +1,7 @@
 #pragma once
-// Text drawn with SDL2_ttf into a texture, re-rendered when anything changes.
+// Text drawn with SDL2_ttf into a texture, rebuilt when anything changes; the
+// lines whose text stayed the same are not rendered again (a typewriter only
+// renders the line it is typing).
 #include "engine/content/Sprite.hpp"
 
 namespace eng {
@@ -40,6 +42,9 @@ public:
     void setDimensions(float w, float h);
     void setAlignment(TextHAlign h, TextVAlign v);
     const LabelDef& def() const { return m_def; }
+    // What the text needs, wrapped at the box width: wider or taller than
+    // the box when it does not fit.
+    Size inkSize() const { return m_inkSize; }
     // Where the drawn text (with outline and shadow) lies in content space;
     // empty when nothing is drawn.
     Rect inkBox() const { return m_texture ? Rect(m_inkOrigin, m_rect.size) : Rect(); }
@@ -47,11 +52,17 @@ public:
     // The picture may reach past the content box (outline, shadow, text wider
     // than a fixed box), so it is drawn at its own offset.
     void draw(Renderer& renderer, const Affine& toTarget, const DrawState& state) override;
+    // Lines the font rendered in the last rebuild (the others were kept).
+    int linesRenderedLastTime() const { return m_rendered; }
 
 private:
+    struct Lines;
     void rebuild();
     LabelDef m_def;
+    std::shared_ptr<Lines> m_lines; // each line's coverage, by text
+    int m_rendered = 0;
     Vec2 m_inkOrigin; // bottom-left of the picture in content space
+    Size m_inkSize;
 };
 
 } // namespace eng

@@ -33,7 +33,7 @@ public:
     // that emits nothing.
     static std::shared_ptr<ParticleSystem> create(const std::string& plistFile);
     static std::shared_ptr<ParticleSystem> createWithDef(const ParticleDef& def);
-    // Built-in snowfall over the width of the design frame.
+    // Built-in snowfall over the width of the design space.
     static std::shared_ptr<ParticleSystem> createSnow();
     ParticleSystem();
     const char* typeName() const override { return "ParticleSystem"; }

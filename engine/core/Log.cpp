@@ -33,9 +33,34 @@ const char* kindName(LogKind kind) {
     return "info";
 }
 
+// A name from outside (a folder given on the command line, a file name) may
+// hold a newline; escaped, every event stays one line.
+std::string oneLine(const std::string& line) {
+    std::string out;
+    out.reserve(line.size());
+    for (unsigned char c : line) {
+        if (c >= 0x20 && c != 0x7f) {
+            out += char(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
-void logLine(LogKind kind, const std::string& line) {
+void logLine(LogKind kind, const std::string& raw) {
+    const std::string line = oneLine(raw);
     LogSink sink;
     {
         std::lock_guard<std::mutex> lock(logMutex());

@@ -75,6 +75,28 @@ Vec2 point(const std::vector<std::string>& w, size_t at) {
     return {float(coordinate(w[at], "x")), float(coordinate(w[at + 1], "y"))};
 }
 
+bool climbs(const std::string& path) {
+    for (size_t start = 0; start <= path.size();) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        if (slash - start == 2 && path.compare(start, 2, "..") == 0) return true;
+        start = slash + 1;
+    }
+    return false;
+}
+
+// Where `shot` may write: a relative name lands in the data folder and may
+// not climb out of it; an absolute path only when the user's own script asks.
+std::string shotPath(const std::string& name, bool fromUserScript) {
+    if (!name.empty() && name.front() == '/') {
+        if (!fromUserScript)
+            fail("shot writes into the data folder; an absolute path is only taken from a --script file");
+        return name;
+    }
+    if (climbs(name)) fail("shot file \"" + name + "\" climbs out of the data folder");
+    return Files::get().writablePath() + name;
+}
+
 json valueJson(const Settings::Value& v) {
     if (auto* b = std::get_if<bool>(&v)) return *b;
     if (auto* i = std::get_if<int>(&v)) return *i;
@@ -234,10 +256,11 @@ std::string Automation::execute(const std::string& line) {
             answer["calls"] = Platform::get().takeCalls();
         } else if (cmd == "shot") {
             arity(w, 1, "shot FILE");
+            const std::string file = shotPath(w[1], m_fromUserScript);
             const Image& img = m_host.screenshot();
             if (img.empty()) fail("nothing to capture");
-            if (!img.savePng(w[1])) fail("cannot write \"" + w[1] + "\"");
-            answer["file"] = w[1];
+            if (!img.savePng(file)) fail("cannot write \"" + file + "\"");
+            answer["file"] = file;
             answer["width"] = img.width();
             answer["height"] = img.height();
         } else if (cmd == "background" || cmd == "foreground") {

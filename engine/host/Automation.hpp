@@ -10,7 +10,11 @@ class HeadlessHost;
 
 class Automation {
 public:
-    explicit Automation(HeadlessHost& host) : m_host(host) {}
+    // `fromUserScript`: the commands come from a file the user named with
+    // --script, so `shot` may write to an absolute path; commands on stdin
+    // write only into the data folder.
+    explicit Automation(HeadlessHost& host, bool fromUserScript = false)
+        : m_host(host), m_fromUserScript(fromUserScript) {}
     // Runs one command line and returns its one-line JSON answer.
     std::string execute(const std::string& line);
     bool quitRequested() const { return m_quit; }
@@ -23,6 +27,7 @@ public:
 
 private:
     HeadlessHost& m_host;
+    bool m_fromUserScript = false;
     bool m_quit = false;
     bool m_lastOk = false;
 };

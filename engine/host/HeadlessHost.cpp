@@ -1,10 +1,12 @@
-#include "engine/render/SceneRender.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/host/Application.hpp"
+#include "engine/host/FrameStep.hpp"
 #include "engine/host/Host.hpp"
 #include "engine/platform/Platform.hpp"
+#include "engine/render/SceneRender.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -20,7 +22,7 @@ uint64_t framesFor(float seconds) {
 
 } // namespace
 
-HeadlessHost::HeadlessHost(const HostOptions& options) : m_frameSize(options.windowSize) {}
+HeadlessHost::HeadlessHost(const HostOptions&) {}
 
 HeadlessHost::~HeadlessHost() = default;
 
@@ -38,12 +40,11 @@ bool HeadlessHost::launch(Application& app) {
 }
 
 void HeadlessHost::frame() {
-    Platform::get().runPending();
-    Director& d = Director::get();
-    if (d.isAnimating()) d.mainLoop(kFrame);
+    stepFrame(kFrame, nullptr);
     // Counted in frames so the clock never drifts.
     ++m_frames;
     m_time = double(m_frames) / 60.0;
+    if (m_observer) m_observer();
 }
 
 void HeadlessHost::step(float seconds) {
@@ -104,13 +105,15 @@ void HeadlessHost::backKey() {
 }
 
 const Image& HeadlessHost::screenshot() {
+    // Drawn at the design size like the window's back buffer, and only what
+    // changed since the last shot.
     Director& d = Director::get();
-    Size s = d.getFrameSize();
-    if (!(s.width >= 1 && s.height >= 1)) s = m_frameSize;
-    int w = int(std::lround(s.width)), h = int(std::lround(s.height));
-    if (m_frame.width() != w || m_frame.height() != h) m_frame = Image(w, h);
-    drawScene(d, m_frame);
-    return m_frame;
+    const Size s = d.getWinSize();
+    const int w = std::max(1, int(std::lround(s.width))), h = std::max(1, int(std::lround(s.height)));
+    if (!m_screen || m_screen->width() != w || m_screen->height() != h)
+        m_screen = std::make_unique<Screen>(w, h);
+    m_screen->update(d);
+    return m_screen->backBuffer();
 }
 
 void HeadlessHost::enterBackground() {

@@ -3,8 +3,11 @@
 // with its virtual clock for tests and automation.
 #include "engine/core/Math.hpp"
 #include "engine/render/Image.hpp"
+#include "engine/render/Screen.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +47,8 @@ public:
     // Advances whole 1/60 s frames covering `seconds` (at least one frame when > 0).
     void step(float seconds);
     void frame();
+    // Called after every frame (tests that watch each frame).
+    void setFrameObserver(std::function<void()> observer) { m_observer = std::move(observer); }
     double time() const { return m_time; }
     // Touch 0 in design coordinates. These queue the event for the next
     // frame; tap, drag and backKey also run the frames that deliver them.
@@ -57,8 +62,11 @@ public:
     // Down, one frame, then a move every frame for `seconds` along the line, up, one frame.
     void drag(Vec2 from, Vec2 to, float seconds);
     void backKey();
-    // Renders the running scene now (the headless host draws only on demand).
+    // Renders the running scene now (the headless host draws only on demand),
+    // at the design size.
     const Image& screenshot();
+    // The back buffer behind screenshot() (null before the first).
+    const Screen* screen() const { return m_screen.get(); }
     // The host tells the application and stops (starts) the frame loop;
     // a repeated call does nothing.
     void enterBackground();
@@ -72,8 +80,8 @@ private:
     bool m_touchDown = false;
     bool m_background = false;
     Vec2 m_touch;
-    Size m_frameSize;
-    Image m_frame;
+    std::unique_ptr<Screen> m_screen;
+    std::function<void()> m_observer;
 };
 
 // Desktop window; returns the process exit code.

@@ -1,17 +1,24 @@
-// The desktop window: real time, mouse and fingers as touches, the software
-// framebuffer stretched over the window.
-#include "engine/render/SceneRender.hpp"
+// The desktop window: real time, mouse and fingers as touches, the back
+// buffer drawn at the design size and stretched over the window by the GPU,
+// so a frame costs the same in a small window and fullscreen.
+// SD_FRAME_LOG=FILE writes one line per tick: seconds, work ms, presented (0/1),
+// the running scene, ms of the game's step, ms of upload and present.
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/host/Application.hpp"
+#include "engine/host/FrameStep.hpp"
 #include "engine/host/Host.hpp"
 #include "engine/host/WindowMemory.hpp"
 #include "engine/platform/DesktopPlatform.hpp"
 #include "engine/platform/Files.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #include <SDL.h>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,9 +26,6 @@ namespace eng {
 
 namespace {
 
-// Past this many pixels the framebuffer stays smaller and the GPU scales it up,
-// so a 4K fullscreen costs what a 1080p one does.
-constexpr double kMaxFramebufferPixels = 1920.0 * 1080.0;
 constexpr float kMaxDt = 0.1f;
 
 KeyCode keyOf(SDL_Keycode k) {
@@ -76,9 +80,21 @@ public:
             Uint64 now = SDL_GetPerformanceCounter();
             float dt = std::min(float(double(now - last) / double(freq)), kMaxDt);
             last = now;
-            Platform::get().runPending();
-            d.mainLoop(dt);
-            present(true);
+            const std::vector<PixelBox>& changed = stepFrame(dt, m_screen.get());
+            const Uint64 stepped = SDL_GetPerformanceCounter();
+            // Nothing changed and nothing to re-show: no upload, no present.
+            const bool uploaded = !changed.empty() && upload(changed);
+            const bool shown = uploaded || !m_presented;
+            if (shown) present();
+            if (m_frameLog) {
+                const Scene* scene = d.getRunningScene();
+                const Node* layer = scene ? scene->getMainLayer() : nullptr;
+                const Uint64 end = SDL_GetPerformanceCounter();
+                std::fprintf(m_frameLog, "%.4f %.3f %d %s %.3f %.3f\n", double(now) / double(freq),
+                             double(end - start) * 1000.0 / double(freq), shown ? 1 : 0,
+                             layer ? layer->typeName() : "-", double(stepped - now) * 1000.0 / double(freq),
+                             double(end - stepped) * 1000.0 / double(freq));
+            }
 
             double interval = std::max(1.0 / 240.0, double(d.getAnimationInterval()));
             double spent = double(SDL_GetPerformanceCounter() - start) / double(freq);
@@ -123,6 +139,24 @@ private:
             return false;
         }
         if (auto* desktop = dynamic_cast<DesktopPlatform*>(&Platform::get())) desktop->setWindow(m_window);
+        if (SDL_RendererInfo info; SDL_GetRendererInfo(m_renderer, &info) == 0)
+            logInfo(std::string("window renderer: ") + info.name);
+        const Size design = Director::get().getWinSize();
+        const int bw = std::max(1, int(std::lround(design.width))),
+                  bh = std::max(1, int(std::lround(design.height)));
+        m_screen = std::make_unique<Screen>(bw, bh);
+        // RGBA32 names the byte order r, g, b, a: the back buffer's layout.
+        m_texture =
+            SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, bw, bh);
+        if (!m_texture) {
+            logError(std::string("cannot make the screen texture: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
+        if (const char* log = std::getenv("SD_FRAME_LOG"); log && *log) {
+            m_frameLog = std::fopen(log, "w");
+            if (!m_frameLog) logWarning(std::string("SD_FRAME_LOG: cannot write ") + log);
+        }
         if (!(flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) noteWindowedPlace();
         resized();
         return true;
@@ -162,6 +196,8 @@ private:
     }
 
     void close() {
+        if (m_frameLog) std::fclose(m_frameLog);
+        m_frameLog = nullptr;
         rememberWindow();
         if (auto* desktop = dynamic_cast<DesktopPlatform*>(&Platform::get())) desktop->setWindow(nullptr);
         if (m_texture) SDL_DestroyTexture(m_texture);
@@ -172,7 +208,8 @@ private:
         m_window = nullptr;
     }
 
-    // The design frame is stretched over the whole window.
+    // The design space is stretched over the whole window; only the touch
+    // mapping and the GPU's stretch depend on the window size.
     void resized() {
         int w = 0, h = 0;
         SDL_GetWindowSize(m_window, &w, &h);
@@ -181,33 +218,31 @@ private:
         m_winW = w;
         m_winH = h;
         Director::get().setFrameSize(Size(float(w), float(h)));
-        double scale = std::min(1.0, std::sqrt(kMaxFramebufferPixels / (double(w) * double(h))));
-        int fw = std::max(1, int(w * scale)), fh = std::max(1, int(h * scale));
-        if (fw != m_frame.width() || fh != m_frame.height() || !m_texture) {
-            if (m_texture) SDL_DestroyTexture(m_texture);
-            // RGBA32 names the byte order r, g, b, a: the framebuffer's layout.
-            m_texture =
-                SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, fw, fh);
-            if (!m_texture)
-                logError(std::string("cannot make the screen texture: ") + SDL_GetError());
-            else
-                SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
-            m_frame = Image(fw, fh, Color4B::BLACK);
-            m_drawn = false;
-        }
+        m_presented = false;
     }
 
-    void present(bool redraw) {
-        if (!m_texture) return;
-        if (redraw || !m_drawn) {
-            drawScene(Director::get(), m_frame);
-            SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), m_frame.width() * 4);
-            m_drawn = true;
+    // Sends the changed boxes of the back buffer to the screen texture.
+    bool upload(const std::vector<PixelBox>& changed) {
+        const Image& b = m_screen->backBuffer();
+        for (const PixelBox& box : changed) {
+            const SDL_Rect r{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+            const uint8_t* first = b.data() + (size_t(box.y0) * size_t(b.width()) + size_t(box.x0)) * 4;
+            if (SDL_UpdateTexture(m_texture, &r, first, b.width() * 4) != 0) {
+                logOnce(LogKind::Warning, std::string("cannot update the screen texture: ") + SDL_GetError());
+                m_screen->invalidate();
+                return false;
+            }
         }
+        m_uploaded = true;
+        return true;
+    }
+
+    void present() {
         SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
         SDL_RenderClear(m_renderer);
         SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
         SDL_RenderPresent(m_renderer);
+        m_presented = true;
     }
 
     Vec2 design(float windowX, float windowY) const {
@@ -289,7 +324,9 @@ private:
                 enterForeground();
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
-                present(false);
+                // The texture still holds the last frame: show it again, draw
+                // nothing (before the first upload it holds nothing worth showing).
+                if (m_uploaded) present();
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 m_running = false;
@@ -359,8 +396,10 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
-    Image m_frame;
-    bool m_drawn = false;
+    std::unique_ptr<Screen> m_screen;
+    std::FILE* m_frameLog = nullptr;
+    bool m_presented = false;
+    bool m_uploaded = false;
     bool m_running = true;
     bool m_background = false;
     bool m_mouseDown = false;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/host/Host.hpp"
+#include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/DesktopPlatform.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Settings.hpp"
@@ -44,6 +45,9 @@ bool setUpServices(const HostOptions& options, bool headless) {
     Files& files = Files::get();
     files.setWritablePath(options.dataDir);
     const std::string& data = files.writablePath();
+    // Half-written photos and settings of a run that was killed are never the real files.
+    if (int n = removeWriteLeftovers(data); n > 0)
+        logInfo("removed " + std::to_string(n) + " unfinished file(s) left in \"" + data + "\"");
     std::vector<std::string> search = options.assetDirs;
     // A parent may drop their own pictures or sounds into the data folder's "assets".
     if (isDir(data + "assets")) search.push_back(data + "assets");

@@ -1,5 +1,6 @@
-// The browser page: one frame per animation frame of the page, fingers and the
-// mouse as touches, the framebuffer put on a 2D canvas that the page sizes.
+// The browser page: one frame step per animation frame of the page, fingers
+// and the mouse as touches, the design-size back buffer's changed boxes put on
+// a 2D canvas that the page stretches.
 // With automation on, the game runs on the headless host's virtual clock and
 // the page's function drives it with the same commands as the command line.
 #ifdef __EMSCRIPTEN__
@@ -9,10 +10,11 @@
 #include "engine/core/Scene.hpp"
 #include "engine/host/Application.hpp"
 #include "engine/host/Automation.hpp"
+#include "engine/host/FrameStep.hpp"
 #include "engine/host/Host.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Platform.hpp"
-#include "engine/render/SceneRender.hpp"
+#include "engine/render/Screen.hpp"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -26,18 +28,18 @@ namespace eng {
 
 namespace {
 
-// Same cap as the window host: past it the page's compositor scales up.
-constexpr double kMaxFramebufferPixels = 1920.0 * 1080.0;
 constexpr float kMaxDt = 0.1f;
 constexpr const char* kCanvas = "#game";
 
 // clang-format off
-EM_JS(void, sd_web_blit, (const unsigned char* px, int w, int h), {
+// Only the box (x0, y0)-(x1, y1) of the w x h buffer is copied to the canvas.
+EM_JS(void, sd_web_blit, (const unsigned char* px, int w, int h, int x0, int y0, int x1, int y1), {
     const canvas = document.getElementById('game');
     if (!canvas) return;
     if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
     const ctx = Module.sdContext || (Module.sdContext = canvas.getContext('2d', {alpha: false}));
-    ctx.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, px, w * h * 4), w, h), 0, 0);
+    const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, px, w * h * 4), w, h);
+    ctx.putImageData(image, 0, 0, x0, y0, x1 - x0, y1 - y0);
 });
 
 EM_JS(void, sd_web_ready, (int automation), {
@@ -72,6 +74,9 @@ public:
             if (!m_headless->launch(m_app)) return false;
             m_commands = std::make_unique<Automation>(*m_headless);
         } else {
+            const Size design = Director::get().getWinSize();
+            m_screen = std::make_unique<Screen>(std::max(1, int(std::lround(design.width))),
+                                                std::max(1, int(std::lround(design.height))));
             resized();
             if (!m_app.applicationDidFinishLaunching()) {
                 logError("the game did not launch");
@@ -109,7 +114,7 @@ private:
             // Commands move the clock; the page only shows where they left it.
             if (m_showDirty) {
                 const Image& shot = m_headless->screenshot();
-                sd_web_blit(shot.data(), shot.width(), shot.height());
+                sd_web_blit(shot.data(), shot.width(), shot.height(), 0, 0, shot.width(), shot.height());
                 m_showDirty = false;
             }
             return;
@@ -118,42 +123,23 @@ private:
         float dt = std::min(float((now - m_last) / 1000.0), kMaxDt);
         m_last = now;
         resized();
-        Director& d = Director::get();
-        Platform::get().runPending();
-        if (m_background) return;
-        if (!d.isAnimating()) {
-            // Still: show the last frame again only if the canvas was resized.
-            if (!m_drawn) present();
-            return;
-        }
-        d.mainLoop(dt);
-        present();
+        // In the background, or nothing moves: no step, nothing to show.
+        if (m_background || !Director::get().isAnimating()) return;
+        const Image& b = m_screen->backBuffer();
+        for (const PixelBox& box : stepFrame(dt, m_screen.get()))
+            sd_web_blit(b.data(), b.width(), b.height(), box.x0, box.y0, box.x1, box.y1);
     }
 
-    void present() {
-        drawScene(Director::get(), m_frame);
-        sd_web_blit(m_frame.data(), m_frame.width(), m_frame.height());
-        m_drawn = true;
-    }
-
-    // The page lays the canvas out at the design aspect ratio; we match its
-    // backing store to the device pixels it covers.
+    // The page lays the canvas out at the design aspect ratio and the browser
+    // stretches the design-size buffer over it; touches map through its CSS size.
     void resized() {
         double cssW = 0, cssH = 0;
         emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-        double ratio = emscripten_get_device_pixel_ratio();
         if (!(cssW >= 1 && cssH >= 1)) cssW = m_options.windowSize.width, cssH = m_options.windowSize.height;
-        if (!(ratio > 0)) ratio = 1;
-        if (cssW == m_cssW && cssH == m_cssH && ratio == m_ratio && !m_frame.empty()) return;
+        if (cssW == m_cssW && cssH == m_cssH) return;
         m_cssW = cssW;
         m_cssH = cssH;
-        m_ratio = ratio;
         Director::get().setFrameSize(Size(float(cssW), float(cssH)));
-        double w = cssW * ratio, h = cssH * ratio;
-        double scale = std::min(1.0, std::sqrt(kMaxFramebufferPixels / (w * h)));
-        int fw = std::max(1, int(w * scale)), fh = std::max(1, int(h * scale));
-        if (fw != m_frame.width() || fh != m_frame.height()) m_frame = Image(fw, fh, Color4B::BLACK);
-        m_drawn = false;
     }
 
     void listen() {
@@ -298,12 +284,11 @@ private:
     std::unique_ptr<HeadlessHost> m_headless;
     std::unique_ptr<Automation> m_commands;
     bool m_showDirty = true;
-    Image m_frame;
-    bool m_drawn = false;
+    std::unique_ptr<Screen> m_screen;
     bool m_background = false;
     bool m_mouseDown = false;
     double m_last = 0;
-    double m_cssW = 0, m_cssH = 0, m_ratio = 0;
+    double m_cssW = 0, m_cssH = 0;
     struct Finger {
         int id;
         Vec2 at;

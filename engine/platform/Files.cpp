@@ -57,6 +57,27 @@ std::string defaultWritable() {
     return join(homeDir(), ".local/share/schoolday/");
 }
 
+// `dir` with each ".." taken as the kernel would where the folder before it
+// exists, and dropped with that folder where it does not: "x/../dd" then
+// makes "dd" and never a stray "x".
+std::string withoutPhantomFolders(const std::string& dir) {
+    namespace fs = std::filesystem;
+    fs::path built;
+    for (const fs::path& part : fs::path(dir)) {
+        if (part == "..") {
+            std::error_code ec;
+            if (built.empty() || fs::is_directory(built, ec) || !built.has_relative_path())
+                built /= part;
+            else
+                built = built.parent_path();
+        } else if (!part.empty() && part != ".") {
+            built /= part;
+        }
+    }
+    std::string out = built.string();
+    return out.empty() ? std::string(".") : out;
+}
+
 std::string exeDir(const std::string& argv0) {
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -142,6 +163,10 @@ std::string Files::find(const std::string& name) const {
     }
     for (const auto& dir : m_search) {
         if (dir.empty()) continue;
+        if (!m_variant.empty()) {
+            std::string v = join(join(dir, m_variant), name);
+            if (isFile(v)) return v;
+        }
         std::string p = join(dir, name);
         if (isFile(p)) return p;
     }
@@ -182,8 +207,9 @@ std::string Files::fullSoundPath(const std::string& name) const {
 
 const std::string& Files::writablePath() {
     if (m_writable.empty()) m_writable = defaultWritable();
-    if (m_writable.back() != '/') m_writable += '/';
     if (!m_writableReady) {
+        m_writable = withoutPhantomFolders(m_writable);
+        if (m_writable.back() != '/') m_writable += '/';
         std::error_code ec;
         std::filesystem::create_directories(m_writable, ec);
         if (ec)

@@ -16,6 +16,11 @@ public:
     void setSearchPaths(std::vector<std::string> dirs) { m_search = std::move(dirs); }
     void addSearchPath(const std::string& dir) { m_search.push_back(dir); }
     const std::vector<std::string>& searchPaths() const { return m_search; }
+    // Language variants: with "fr" set, each search folder's "fr/<name>" is
+    // tried before its "<name>", so a picture or sound with words in it comes
+    // in French where the pack has it, and in English where it does not.
+    void setVariantFolder(std::string folder) { m_variant = std::move(folder); }
+    const std::string& variantFolder() const { return m_variant; }
 
     // Full path of `name` (a bare file name or relative path), or "" when no
     // search path has it. Absolute paths are returned when they exist.
@@ -68,6 +73,7 @@ private:
     std::vector<std::string> m_search;
     std::function<void()> m_storedHook;
     bool m_packComplete = true;
+    std::string m_variant;
     std::string m_writable;
     bool m_writableReady = false;
     bool m_record = false;

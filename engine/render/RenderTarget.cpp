@@ -1,5 +1,5 @@
-#include "engine/render/SceneRender.hpp"
 #include "engine/render/RenderTarget.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
@@ -86,9 +86,10 @@ void captureScreen(const std::string& fileName, std::function<void(bool ok, cons
     scene->scheduleOnce(
         [scene, path, key, done = std::move(done)](float) mutable {
             Director& director = Director::get();
-            Size frame = director.getFrameSize();
-            if (!(frame.width >= 1.f && frame.height >= 1.f)) frame = director.getWinSize();
-            Image shot(int(frame.width), int(frame.height), Color4B::BLACK);
+            // A photo has the window's pixels, as the player sees it.
+            Size window = director.getFrameSize();
+            if (!(window.width >= 1.f && window.height >= 1.f)) window = director.getWinSize();
+            Image shot(int(window.width), int(window.height), Color4B::BLACK);
             drawScene(director, shot);
             const bool ok = shot.savePng(path); // logs why when it cannot
             scene->scheduleOnce(

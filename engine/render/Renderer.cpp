@@ -1,10 +1,13 @@
 #include "engine/render/Renderer.hpp"
 
+#include "engine/render/DrawList.hpp"
+
 #include "engine/render/PixelOps.hpp"
 #include "engine/render/RasterKernels.hpp"
 #include "engine/render/TexelRuns.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -190,13 +193,50 @@ inline double fracPart(double v) {
 
 } // namespace
 
-Renderer::Renderer(Image& target) : m_target(target) {}
+PixelBox PixelBox::intersection(const PixelBox& o) const {
+    PixelBox r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    return r.empty() ? PixelBox{} : r;
+}
+
+PixelBox PixelBox::united(const PixelBox& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+Renderer::Renderer(Image& target) : m_target(target), m_base{0, 0, target.width(), target.height()} {}
+
+Renderer::Renderer(Image& target, DrawList& list) : Renderer(target) {
+    m_list = &list;
+}
+
+void Renderer::setBaseClip(const PixelBox& box) {
+    const PixelBox b = box.intersection({0, 0, m_target.width(), m_target.height()});
+    m_base[0] = b.x0, m_base[1] = b.y0, m_base[2] = b.x1, m_base[3] = b.y1;
+}
 
 void Renderer::clear(Color4B premultiplied) {
-    m_target.fill(premultiplied);
+    if (m_list) {
+        m_list->clearColor = premultiplied;
+        return;
+    }
+    if (m_base[0] == 0 && m_base[1] == 0 && m_base[2] == m_target.width() && m_base[3] == m_target.height()) {
+        m_target.fill(premultiplied);
+        return;
+    }
+    const uint32_t c = px::pack(premultiplied.r, premultiplied.g, premultiplied.b, premultiplied.a);
+    for (int y = m_base[1]; y < m_base[3]; ++y) {
+        uint8_t* row = m_target.data() + (size_t(y) * size_t(m_target.width()) + size_t(m_base[0])) * 4;
+        for (int x = m_base[0]; x < m_base[2]; ++x, row += 4) px::store(row, c);
+    }
 }
 
 void Renderer::pushClip(const Rect& r) {
+    if (m_list) {
+        DrawCommand& cmd = m_list->commands.emplace_back();
+        cmd.kind = DrawCommand::Kind::PushClip;
+        cmd.rect = r;
+    }
     Rect c = r;
     if (!m_clips.empty()) {
         const Rect& top = m_clips.back();
@@ -208,13 +248,31 @@ void Renderer::pushClip(const Rect& r) {
 }
 
 void Renderer::popClip() {
+    if (m_list) m_list->commands.emplace_back().kind = DrawCommand::Kind::PopClip;
     if (!m_clips.empty()) m_clips.pop_back();
+}
+
+void Renderer::replay(const DrawCommand& c) {
+    switch (c.kind) {
+    case DrawCommand::Kind::Texture:
+        if (c.texture) drawTexture(*c.texture, c.rect, c.toTarget, c.style);
+        break;
+    case DrawCommand::Kind::Fill:
+        fillRect(c.rect, c.toTarget, c.color, c.style);
+        break;
+    case DrawCommand::Kind::PushClip:
+        pushClip(c.rect);
+        break;
+    case DrawCommand::Kind::PopClip:
+        popClip();
+        break;
+    }
 }
 
 namespace {
 
-IntRect clipRect(const Image& target, const std::vector<Rect>& clips) {
-    IntRect r{0, 0, target.width(), target.height()};
+IntRect clipRect(const Image& target, const std::vector<Rect>& clips, const int* base) {
+    IntRect r{base[0], base[1], base[2], base[3]};
     if (clips.empty()) return r;
     const Rect& c = clips.back();
     auto edge = [](float v, int lo, int hi) {
@@ -222,17 +280,75 @@ IntRect clipRect(const Image& target, const std::vector<Rect>& clips) {
         if (v >= hi) return hi;
         return int(std::ceil(double(v) - 0.5));
     };
-    r.x0 = edge(c.getMinX(), 0, target.width());
-    r.x1 = edge(c.getMaxX(), 0, target.width());
-    r.y0 = edge(c.getMinY(), 0, target.height());
-    r.y1 = edge(c.getMaxY(), 0, target.height());
+    r.x0 = std::max(r.x0, edge(c.getMinX(), 0, target.width()));
+    r.x1 = std::min(r.x1, edge(c.getMaxX(), 0, target.width()));
+    r.y0 = std::max(r.y0, edge(c.getMinY(), 0, target.height()));
+    r.y1 = std::min(r.y1, edge(c.getMaxY(), 0, target.height()));
     return r;
+}
+
+// The words of a recorded call's key.
+struct KeyWriter {
+    DrawCommand::Key& key;
+    size_t at = 0;
+    void word(uint32_t w) { key[at++] = w; }
+    // memcpy, not std::bit_cast: the browser build's library lacks it.
+    void real(float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, sizeof w);
+        word(w);
+    }
+    void rect(const Rect& r) { real(r.origin.x), real(r.origin.y), real(r.size.width), real(r.size.height); }
+    void affine(const Affine& m) { real(m.a), real(m.b), real(m.c), real(m.d), real(m.tx), real(m.ty); }
+    void style(const QuadStyle& s) {
+        word(uint32_t(s.tint.r) | uint32_t(s.tint.g) << 8 | uint32_t(s.tint.b) << 16);
+        real(s.opacity);
+        word(uint32_t(s.blend.src) | uint32_t(s.blend.dst) << 8 | uint32_t(s.filter) << 16);
+    }
+    void box(const IntRect& r) {
+        word(uint32_t(r.x0)), word(uint32_t(r.y0)), word(uint32_t(r.x1)), word(uint32_t(r.y1));
+    }
+};
+
+uint64_t hashKey(const DrawCommand::Key& key) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (uint32_t w : key) h = (h ^ w) * 0x100000001b3ull;
+    return h ^ (h >> 29);
+}
+
+// Rows [y0, y1) whose centre maps into [lo, hi) along a row-constant axis
+// (t = E * yc + F), tested exactly as the drawing loops test them.
+bool coveredRows(double E, double F, double lo, double hi, int y0, int y1, int& first, int& end) {
+    first = -1, end = -1;
+    for (int Y = y0; Y < y1; ++Y) {
+        const double b = E * (Y + 0.5) + F;
+        const bool in = b >= lo && b < hi;
+        if (in && first < 0) first = Y;
+        if (!in && first >= 0 && end < 0) end = Y;
+        if (in && end >= 0) return false; // not one run of rows
+    }
+    if (first < 0) return false;
+    if (end < 0) end = y1;
+    return true;
+}
+
+// An unscaled, unrotated picture lands on whole pixels, so it is copied
+// rather than resampled (a scroll at fractional speeds stays a copy).
+Affine snapToPixels(const Affine& m) {
+    const bool unit = near(std::fabs(double(m.a)), 1, 1e-6) && near(m.b, 0, 1e-6) && near(m.c, 0, 1e-6) &&
+                      near(std::fabs(double(m.d)), 1, 1e-6);
+    if (!unit || !std::isfinite(m.tx) || !std::isfinite(m.ty)) return m;
+    Affine s = m;
+    s.tx = float(std::floor(double(m.tx) + 0.5));
+    s.ty = float(std::floor(double(m.ty) + 0.5));
+    return s;
 }
 
 } // namespace
 
-void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine& toTarget,
+void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine& given,
                            const QuadStyle& style) {
+    const Affine toTarget = snapToPixels(given);
     const Image& img = texture.image();
     if (img.empty() || m_target.empty()) return;
     // The part of `src` that lies on the texture (a bad atlas rect may stick out).
@@ -249,7 +365,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     const double sx = src.getMinX(), sTop = double(src.getMinY()) + src.size.height;
     const Mapping mp{local.A, local.B, sx + local.C, -local.D, -local.E, sTop - local.F};
 
-    const IntRect clip = clipRect(m_target, m_clips);
+    const IntRect clip = clipRect(m_target, m_clips, m_base);
     if (clip.empty()) return;
     int y0, y1, bx0, bx1;
     rowRange(toTarget, u0 - sx, u1 - sx, sTop - v1, sTop - v0, clip, y0, y1, bx0, bx1);
@@ -272,6 +388,37 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     // 8-bit weights so that a sample a hair off a texel centre copies it.
     const double shift = bilinear ? -0.5 + 1.0 / 512.0 : 0.0;
     const int64_t du = toFixed(mp.A), dv = toFixed(mp.D);
+    const Constraint cu(mp.A, u0, u1), cv(mp.D, v0, v1);
+
+    if (m_list) {
+        DrawCommand& cmd = m_list->commands.emplace_back();
+        cmd.kind = DrawCommand::Kind::Texture;
+        KeyWriter k{cmd.key};
+        k.word(uint32_t(cmd.kind));
+        k.word(uint32_t(texture.version())), k.word(uint32_t(texture.version() >> 32));
+        k.rect(src), k.affine(toTarget), k.style(style), k.box(clip);
+        cmd.hash = hashKey(cmd.key);
+        cmd.bounds = {bx0, y0, bx1, y1};
+        cmd.texture = &texture;
+        cmd.rect = src;
+        cmd.toTarget = toTarget;
+        cmd.style = style;
+        // A copy along the axes sets every pixel of its box, whatever was there.
+        int first, end;
+        if (bl.mode == Mode::Copy && mp.B == 0 && mp.D == 0 &&
+            coveredRows(mp.E, mp.F, v0, v1, y0, y1, first, end)) {
+            int xlo = bx0, xhi = bx1;
+            cu.narrow(mp.C, xlo, xhi);
+            if (blit && mp.A > 0 && xlo < xhi) {
+                // The same end guards as the row copy below.
+                int tx = int(std::floor(mp.A * (xlo + 0.5) + mp.C));
+                if (tx < s.cx0) xlo += s.cx0 - tx, tx = s.cx0;
+                xhi = std::min(xhi, xlo + s.cx1 - tx + 1);
+            }
+            if (xlo < xhi) cmd.cover = {xlo, first, xhi, end};
+        }
+        return;
+    }
 
     uint32_t buf[kChunk + raster::kChunkSlack];
     const auto* bufBytes = reinterpret_cast<const uint8_t*>(buf);
@@ -283,7 +430,6 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
                            raster::skipEmptyTexels() && !texture.isOpaque();
     const TexelRuns* runs = skipEmpty ? &texture.texelRuns(s.cx0, s.cx1, s.cy0, s.cy1) : nullptr;
 
-    const Constraint cu(mp.A, u0, u1), cv(mp.D, v0, v1);
     for (int Y = y0; Y < y1; ++Y) {
         const double yc = Y + 0.5;
         int xlo = bx0, xhi = bx1;
@@ -316,16 +462,23 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
             continue;
         }
 
-        for (int done = 0; done < n; done += std::min(kChunk, n - done)) {
-            const int c = std::min(kChunk, n - done);
-            const int64_t u = toFixed(us + mp.A * done + shift), v = toFixed(vs + mp.D * done + shift);
+        // Chunks start from fixed columns of the target, so a pixel samples
+        // the same texels however much of its row is drawn (partial redraws
+        // match full ones bit for bit).
+        for (int x = xlo; x < xhi;) {
+            const int anchor = x - x % kChunk, end = std::min(xhi, anchor + kChunk), c = end - x;
+            const double xa = anchor + 0.5;
+            const int64_t u = toFixed(mp.A * xa + mp.B * yc + mp.C + shift) + du * (x - anchor);
+            const int64_t v = toFixed(mp.D * xa + mp.E * yc + mp.F + shift) + dv * (x - anchor);
+            uint8_t* out = dst + 4 * size_t(x - xlo);
+            x = end;
             int i0 = 0, i1 = c;
             if (runs && !nonEmptySamples(*runs, s, u, v, du, dv, bilinear, i0, i1)) continue;
             if (bilinear)
                 raster::fetchBilinear(buf, i1 - i0, u + du * i0, v + dv * i0, du, dv, s);
             else
                 raster::fetchNearest(buf, i1 - i0, u + du * i0, v + dv * i0, du, dv, s);
-            raster::blendSpan(dst + 4 * size_t(done + i0), bufBytes, i1 - i0, bl);
+            raster::blendSpan(out + 4 * size_t(i0), bufBytes, i1 - i0, bl);
         }
     }
 }
@@ -341,14 +494,38 @@ void Renderer::fillRect(const Rect& r, const Affine& toTarget, Color4B straight,
 
     Mapping mp;
     if (!inverseMapping(toTarget, mp)) return;
-    const IntRect clip = clipRect(m_target, m_clips);
+    const IntRect clip = clipRect(m_target, m_clips, m_base);
     if (clip.empty()) return;
     const double s0 = r.getMinX(), s1 = r.getMaxX(), t0 = r.getMinY(), t1 = r.getMaxY();
     int y0, y1, bx0, bx1;
     rowRange(toTarget, s0, s1, t0, t1, clip, y0, y1, bx0, bx1);
+    const Constraint cs(mp.A, s0, s1), ct(mp.D, t0, t1);
+    if (m_list) {
+        if (y0 >= y1 || bx0 >= bx1) return;
+        DrawCommand& cmd = m_list->commands.emplace_back();
+        cmd.kind = DrawCommand::Kind::Fill;
+        KeyWriter k{cmd.key};
+        k.word(uint32_t(cmd.kind));
+        k.word(uint32_t(straight.r) | uint32_t(straight.g) << 8 | uint32_t(straight.b) << 16 |
+               uint32_t(straight.a) << 24);
+        k.rect(r), k.affine(toTarget), k.style(style), k.box(clip);
+        cmd.hash = hashKey(cmd.key);
+        cmd.bounds = {bx0, y0, bx1, y1};
+        cmd.rect = r;
+        cmd.toTarget = toTarget;
+        cmd.style = style;
+        cmd.color = straight;
+        int first, end;
+        if (bl.mode == Mode::Copy && mp.B == 0 && mp.D == 0 &&
+            coveredRows(mp.E, mp.F, t0, t1, y0, y1, first, end)) {
+            int xlo = bx0, xhi = bx1;
+            cs.narrow(mp.C, xlo, xhi);
+            if (xlo < xhi) cmd.cover = {xlo, first, xhi, end};
+        }
+        return;
+    }
     uint8_t* const base = m_target.data();
     const size_t stride = size_t(m_target.width()) * 4;
-    const Constraint cs(mp.A, s0, s1), ct(mp.D, t0, t1);
     for (int Y = y0; Y < y1; ++Y) {
         const double yc = Y + 0.5;
         int xlo = bx0, xhi = bx1;

@@ -1,7 +1,7 @@
 #pragma once
 // The CPU rasterizer. Nodes hand it quads already mapped to target pixels.
 // Target pixel (0, 0) is the top-left corner; Node::visit's transforms include
-// the flip from the y-up design frame.
+// the flip from the y-up design space.
 #include "engine/core/Math.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/Texture.hpp"
@@ -41,10 +41,21 @@ struct QuadStyle {
     Filter filter = Filter::Bilinear;
 };
 
+struct DrawList;
+struct DrawCommand;
+struct PixelBox;
+
 class Renderer {
 public:
     explicit Renderer(Image& target);
+    // Records the calls into `list` instead of drawing; `target` only gives the size.
+    Renderer(Image& target, DrawList& list);
     Image& target() { return m_target; }
+
+    // Nothing outside this box of target pixels is touched (below every pushed clip).
+    void setBaseClip(const PixelBox& box);
+    // Draws one recorded call (clips included).
+    void replay(const DrawCommand& command);
 
     void clear(Color4B premultiplied);
     // Draws the texture rectangle `src` (texture pixels, top-left origin) onto
@@ -61,8 +72,12 @@ public:
     void popClip();
 
 private:
+    void record(DrawCommand& command);
+
     Image& m_target;
+    DrawList* m_list = nullptr;
     std::vector<Rect> m_clips;
+    int m_base[4];
 };
 
 } // namespace eng

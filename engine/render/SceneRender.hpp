@@ -9,7 +9,7 @@ class Director;
 class Renderer;
 
 // Draws the running scene (and a fade in progress) into `target`: the design
-// frame is mapped onto the whole target, whatever its size.
+// space is mapped onto the whole target, whatever its size.
 void drawScene(Director& director, Image& target);
 // The same through a renderer the caller set up (clips, recording).
 void drawScene(Director& director, Renderer& renderer, Size targetPixels);

@@ -3,7 +3,15 @@
 #include "engine/render/PixelOps.hpp"
 #include "engine/render/TexelRuns.hpp"
 
+#include <atomic>
+
 namespace eng {
+
+uint64_t Texture::nextVersion() {
+    // Textures may be made on a loader thread.
+    static std::atomic<uint64_t> counter{1};
+    return counter.fetch_add(1, std::memory_order_relaxed);
+}
 
 Texture::Texture(Image image, std::string name) : m_image(std::move(image)), m_name(std::move(name)) {}
 

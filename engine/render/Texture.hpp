@@ -19,18 +19,20 @@ public:
 
     const Image& image() const { return m_image; }
     Image& mutableImage() {
-        ++m_version;
+        m_version = nextVersion();
         return m_image;
     }
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
     Size size() const { return {float(width()), float(height())}; }
     const std::string& name() const { return m_name; }
-    // Bumped on every change of the pixels, so caches can tell.
+    // Changes with every change of the pixels, and no two textures ever share
+    // one, so a version alone names what a picture looks like (the screen's
+    // redraw tracking relies on it).
     uint64_t version() const { return m_version; }
     void replaceImage(Image image) {
         m_image = std::move(image);
-        ++m_version;
+        m_version = nextVersion();
     }
     // True when every pixel has alpha 255 (lets the rasterizer skip blending).
     bool isOpaque() const;
@@ -39,9 +41,11 @@ public:
     const TexelRuns& texelRuns(int x0, int x1, int y0, int y1) const;
 
 private:
+    static uint64_t nextVersion();
+
     Image m_image;
     std::string m_name;
-    uint64_t m_version = 1;
+    uint64_t m_version = nextVersion();
     mutable int m_opaque = -1;
     mutable uint64_t m_opaqueVersion = 0;
     mutable std::vector<std::shared_ptr<const TexelRuns>> m_runs;

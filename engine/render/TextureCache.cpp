@@ -3,7 +3,9 @@
 #include "engine/core/Log.hpp"
 #include "engine/platform/Files.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace eng {
 
@@ -21,7 +23,10 @@ void TextureCache::shutdown() {
 }
 
 Texture::Ptr TextureCache::addImage(const std::string& fileName) {
-    if (auto it = m_textures.find(fileName); it != m_textures.end()) return it->second;
+    if (auto it = m_textures.find(fileName); it != m_textures.end()) {
+        touch(fileName);
+        return it->second;
+    }
     if (m_failed.count(fileName)) return nullptr;
     const std::string path = Files::get().fullPath(fileName);
     if (path.empty()) {
@@ -36,6 +41,7 @@ Texture::Ptr TextureCache::addImage(const std::string& fileName) {
     }
     auto tex = Texture::fromImage(std::move(img), fileName);
     m_textures.emplace(fileName, tex);
+    touch(fileName);
     return tex;
 }
 
@@ -48,16 +54,50 @@ void TextureCache::addTexture(const std::string& key, Texture::Ptr texture) {
     if (!texture) return;
     m_failed.erase(key);
     m_textures[key] = std::move(texture);
+    touch(key);
 }
 
 void TextureCache::removeTexture(const std::string& key) {
     m_textures.erase(key);
+    m_lastUse.erase(key);
     m_failed.erase(key);
 }
 
 void TextureCache::removeAllTextures() {
     m_textures.clear();
+    m_lastUse.clear();
     m_failed.clear();
+}
+
+size_t TextureCache::removeUnusedTextures(size_t keepBytes) {
+    struct Unused {
+        uint64_t lastUse;
+        size_t bytes;
+        const std::string* key;
+    };
+    std::vector<Unused> unused;
+    size_t unusedBytes = 0;
+    const uint64_t now = ++m_clock;
+    for (auto& [key, tex] : m_textures) {
+        if (tex.use_count() > 1) {
+            m_lastUse[key] = now; // shown: as recent as can be
+            continue;
+        }
+        unused.push_back({m_lastUse[key], tex->image().byteSize(), &key});
+        unusedBytes += unused.back().bytes;
+    }
+    std::sort(unused.begin(), unused.end(),
+              [](const Unused& a, const Unused& b) { return a.lastUse < b.lastUse; });
+    size_t n = 0;
+    for (const Unused& u : unused) {
+        if (unusedBytes <= keepBytes) break;
+        unusedBytes -= u.bytes;
+        const std::string key = *u.key;
+        m_lastUse.erase(key);
+        m_textures.erase(key);
+        ++n;
+    }
+    return n;
 }
 
 } // namespace eng

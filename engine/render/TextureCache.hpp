@@ -24,10 +24,23 @@ public:
     void addTexture(const std::string& key, Texture::Ptr texture);
     void removeTexture(const std::string& key);
     void removeAllTextures();
+    // Drops pictures nothing but the cache holds, least recently used first,
+    // until those left unused take at most `keepBytes` (0: drops them all);
+    // returns how many went. Hosts call it when a scene change is over.
+    size_t removeUnusedTextures(size_t keepBytes = 0);
+    // How much of pictures no scene shows the hosts keep for a scene that
+    // comes back (the map between phases), so it opens without decoding.
+    void setSpareBytes(size_t bytes) { m_spare = bytes; }
+    size_t spareBytes() const { return m_spare; }
     size_t size() const { return m_textures.size(); }
 
 private:
+    void touch(const std::string& key) { m_lastUse[key] = ++m_clock; }
+
     std::unordered_map<std::string, Texture::Ptr> m_textures;
+    std::unordered_map<std::string, uint64_t> m_lastUse;
+    uint64_t m_clock = 0;
+    size_t m_spare = size_t(32) << 20;
     // Files that exist but could not be read; asked again only after a purge,
     // so a broken picture logs once instead of every time a sprite wants it.
     std::unordered_set<std::string> m_failed;

@@ -1,6 +1,22 @@
 #include "game/common/GameLayer.hpp"
 
+#include "engine/content/Sprite.hpp"
+#include "game/common/Globals.hpp"
+
 #include <utility>
+
+std::shared_ptr<eng::Sprite> GameLayer::place(const std::string& file, eng::Vec2 at, int z,
+                                              eng::Node* parent) {
+    auto s = eng::Sprite::create(file);
+    s->setPosition(at);
+    (parent ? parent : this)->addChild(s, z);
+    return s;
+}
+
+std::shared_ptr<eng::Sprite> GameLayer::placeDesign(const std::string& file, eng::Vec2 at, int z,
+                                                    eng::Node* parent) {
+    return place(file, designPoint(at), z, parent);
+}
 
 void GameLayer::setToucheOff(float t) {
     if (touch_listener) touch_listener->setEnabled(false);

@@ -1,12 +1,19 @@
 #pragma once
-// The layer every scene of the day is built on: how its scene is made, the
-// touch listener that hands one touch of each event to the scene, the touch
-// gate, and the key listener.
+// The layer every scene of the day (and the phases' settings panel) is built
+// on: how its scene is made, how it places its pictures, the touch listener
+// that hands one touch of each event to the scene, the touch gate, and the key
+// listener.
 #include "engine/core/Event.hpp"
+#include "engine/core/Math.hpp"
 #include "engine/core/Scene.hpp"
 
 #include <functional>
 #include <memory>
+#include <string>
+
+namespace eng {
+class Sprite;
+}
 
 class GameLayer : public eng::Layer {
 public:
@@ -18,6 +25,15 @@ public:
         if (layer->init()) scene->addChild(layer);
         return scene;
     }
+
+    // --- placing pictures ------------------------------------------------------
+    // A sprite of `file` at `at` (already a node position), added to `parent`
+    // (the scene layer when null) at z.
+    std::shared_ptr<eng::Sprite> place(const std::string& file, eng::Vec2 at, int z = 0,
+                                       eng::Node* parent = nullptr);
+    // The same at design point `at`.
+    std::shared_ptr<eng::Sprite> placeDesign(const std::string& file, eng::Vec2 at, int z = 0,
+                                             eng::Node* parent = nullptr);
 
     // --- touch gate and keys ---------------------------------------------------
     // Closes the touch input and reopens it t seconds after the last call.

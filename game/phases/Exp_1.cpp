@@ -24,6 +24,12 @@ ExperimentDef experiment() {
     def.pupil = 1;
     def.iconFile = 5;
     def.iconRow = true;
+    def.steps = {nullptr,
+                 "Put the potatoes on the table!",
+                 "Cut the potatoes with the knife!",
+                 "Clip on the first wire!",
+                 "Connect the wires!",
+                 "Add the lamp and watch it light up!"};
     def.explanation =
         "Potato Juice Contains many water soluble chemicals that may cause a chemical reaction with "
         "one or both of our copper wire.So we get some electricity from that.";
@@ -49,27 +55,19 @@ bool Exp_1::init() {
         std::snprintf(file, sizeof file, "%d_Use_Tool_%d.png", 5, kSlotPicture[k]);
         tools[k] = makeTool(file);
     }
-    cell_glow = eng::Sprite::create("5_Use_Tool_1_2.png");
-    cell_glow->setPosition(designPoint(628, 266));
+    cell_glow = placeDesign("5_Use_Tool_1_2.png", {628, 266}, 20);
     cell_glow->setScale(0.7f * s);
     cell_glow->setVisible(false);
-    addChild(cell_glow, 20);
-    lamp_light = eng::Sprite::create("5_Use_Tool_5_1.png");
-    lamp_light->setPosition(designPoint(633, 328));
+    lamp_light = placeDesign("5_Use_Tool_5_1.png", {633, 328}, 20);
     lamp_light->setScale(s);
     lamp_light->setVisible(false);
-    addChild(lamp_light, 20);
-    first_clip = eng::Sprite::create("5_Use_Tool_3_1.png");
-    first_clip->setPosition(122, 40);
+    first_clip = place("5_Use_Tool_3_1.png", {122, 40}, 0, tools[3].get());
     first_clip->setScale(s);
     first_clip->setVisible(false);
-    tools[3]->addChild(first_clip);
-    second_clip = eng::Sprite::create("5_Use_Tool_3_1.png");
+    second_clip = place("5_Use_Tool_3_1.png", {2, 38}, 0, tools[4].get());
     second_clip->setFlippedX(true);
-    second_clip->setPosition(2, 38);
     second_clip->setScale(s);
     second_clip->setVisible(false);
-    tools[4]->addChild(second_clip);
 
     finishExperiment();
     return true;

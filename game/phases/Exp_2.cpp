@@ -20,6 +20,12 @@ ExperimentDef experiment() {
     def.pupil = 2;
     def.iconFile = 2;
     def.iconPlaces = {{{}, {110, 98}, {106, 208}, {934, 232}, {884, 100}, {1066, 118}}};
+    def.steps = {nullptr,
+                 "Put the plate on the table!",
+                 "Put the candle on the plate!",
+                 "Pour the water onto the plate!",
+                 "Light the candle!",
+                 "Cover the candle with the glass!"};
     def.explanation =
         "The heat from the candle starts to create a vacuum inside the glass. The liquid forms an air "
         "tight seal around the edge and the vacuume insides sucks the liquid into the glass.";

@@ -1,4 +1,5 @@
 #include "game/phases/Exp_3.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/Animation.hpp"
 #include "engine/content/ParticleSystem.hpp"
@@ -21,6 +22,12 @@ ExperimentDef experiment() {
     def.pupil = 3;
     def.iconFile = 12;
     def.iconPlaces = {{{}, {822, 134}, {931, 184}, {1068, 203}, {943, 112}, {1054, 100}}};
+    def.steps = {nullptr,
+                 "Put the jar on the table!",
+                 "Put the candles in a row!",
+                 "Put the bowl on the table!",
+                 "Add a spoon of baking soda!",
+                 "Pour in the vinegar!"};
     def.explanation =
         "When you mix baking soda and vinegar, you produce Carbon Dioxide. Now flame needs oxygen to "
         "sustain and carbon dioxide acts as fire extinguisher.";
@@ -241,6 +248,7 @@ bool Exp_3::touchEndedSpecial(Vec2 /*p*/) {
 // --- Partical_Run, this experiment's way -------------------------------------------------
 
 void Exp_3::lastToolDone() {
+    instruct("Pour the gas into the jar, then over the flames!");
     eng::Sprite* vessel = tools[5].get();
     if (vessel->getTag() != kPickMeTag) {
         vessel->setTag(kPickMeTag);
@@ -255,6 +263,7 @@ void Exp_3::lastToolDone() {
 void Exp_3::nextTool() {
     // Icon 2 places the three candles, so it comes back twice.
     if (sub_step == 2 || sub_step == 5 || sub_step == 6 || sub_step == 7) ++tool_index;
+    if (def().steps[size_t(tool_index)]) instruct(def().steps[size_t(tool_index)]);
     icons[tool_index]->setVisible(true);
     icons[tool_index]->setOpacity(kUsable);
     iconPulse(icons[tool_index].get(), 0.5f);

@@ -1,4 +1,5 @@
 #include "game/phases/ExperimentScene.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Label.hpp"
@@ -6,6 +7,7 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/core/Director.hpp"
+#include "engine/platform/Language.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
 #include "game/common/Globals.hpp"
 
@@ -40,7 +42,8 @@ bool ExperimentScene::initExperiment(const ExperimentDef& def) {
         help_Exp_3 = hint_layer;
         break;
     }
-    explanation = def.explanation;
+    explanation = eng::tr(def.explanation);
+    if (def.steps[1]) instruct(def.steps[1]);
 
     bg = addPart(*this, "LC_bg.png", designPoint(568, 320), 0);
     pupil = addPupil(def.pupil, {261, 107}, 0.6f, 0, /*loopIdle=*/false);
@@ -183,6 +186,7 @@ void ExperimentScene::Partical_Run() {
 
 void ExperimentScene::nextTool() {
     ++tool_index;
+    if (m_def.steps[size_t(tool_index)]) instruct(m_def.steps[size_t(tool_index)]);
     icons[tool_index]->setOpacity(kUsable);
     iconPulse(icons[tool_index].get(), 0.5f);
 }
@@ -240,15 +244,16 @@ void ExperimentScene::Pop_up_Create() {
     popup_layer->runAction(act::scaleTo(0.5f, s));
 
     typed_count = 0;
-    const size_t length = std::max<size_t>(1, explanation.size());
+    const size_t length = std::max<size_t>(1, eng::utf8Length(explanation));
     schedule([this](float) { String_Update(); }, m_def.typingTime / float(length), kRepeatForever, 1.5f,
              "String_Update");
 }
 
 void ExperimentScene::String_Update() {
-    const int length = int(explanation.size());
+    // Typed a letter at a time, never half of one.
+    const int length = int(eng::utf8Length(explanation));
     ++typed_count;
-    popup_text->setString(explanation.substr(0, size_t(std::min(length, typed_count))));
+    popup_text->setString(eng::utf8Prefix(explanation, size_t(std::min(length, typed_count))));
     if (typed_count >= length) {
         setToucheOff(2.f);
         unschedule("String_Update");

@@ -29,9 +29,10 @@ struct ExperimentDef {
     std::array<eng::Vec2, 6> iconPlaces{};
     bool iconRow = false;
     std::string explanation;
-    float typingTime = 10.f;  // the whole text takes this long to appear
-    float popupDelay = 2.f;   // from Full_Parical_Run to the popup
-    float completionGate = 0; // > 0: Full_Parical_Run closes the gate this long
+    std::array<const char*, 6> steps{}; // spoken when tool 1..5 becomes usable
+    float typingTime = 10.f;            // the whole text takes this long to appear
+    float popupDelay = 2.f;             // from Full_Parical_Run to the popup
+    float completionGate = 0;           // > 0: Full_Parical_Run closes the gate this long
 };
 
 class ExperimentScene : public PhaseScene {

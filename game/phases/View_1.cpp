@@ -1,5 +1,6 @@
 #include "game/phases/View_1.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -116,6 +117,7 @@ bool View_1::init() {
     for (int k = 1; k <= kLitter; ++k) item_hints[k]->blink_hint_2(1.f, kLitterAt[k].x, kLitterAt[k].y);
     step = 1;
 
+    instruct("Let's tidy the classroom! Put the rubbish in the bin.");
     addBanner();
     return true;
 }
@@ -168,6 +170,7 @@ void View_1::dragLitter(Vec2 finger) {
 }
 
 void View_1::litterDone() {
+    instruct("Clean the board with the duster!");
     for (eng::Sprite* s : {bin_back.get(), bin_front.get()})
         s->runAction(act::seq(act::delay(0.8f), act::moveBy(0.5f, {0, -400})));
     cleaner->runAction(
@@ -211,6 +214,7 @@ void View_1::rubBoard(Vec2 finger) {
 }
 
 void View_1::boardDone() {
+    instruct("Wipe up the puddle with the sponge!");
     stopRubbing();
     play("particle_1.mp3");
     cleaner->runAction(
@@ -249,6 +253,7 @@ void View_1::wipePuddle(Vec2 finger) {
 }
 
 void View_1::puddleDone() {
+    instruct("Put the things away in the cupboard!");
     stopRubbing();
     hint_layer->parti_main(water->getPosition(), 0.f);
     parkSprite(water.get());
@@ -299,6 +304,7 @@ void View_1::dragFloorObject(Vec2 finger) {
 }
 
 void View_1::cupboardDone() {
+    instruct("Choose new chairs, tables and pictures, then tap Done!");
     for (int t = 1; t <= kTabs; ++t)
         tabs[t]->runAction(
             act::seq(act::delay(0.5f), act::easeBackInOut(act::moveTo(0.75f, rightColumn(1080, kTabY[t])))));

@@ -1,5 +1,6 @@
 #include "game/phases/View_10.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -123,6 +124,7 @@ bool View_10::init() {
     for (int k = 1; k <= kLitter; ++k) item_hints[k - 1]->blink_hint(0.f, kLitterAt[k].x, kLitterAt[k].y);
     scheduleUpdate();
 
+    instruct("Let's tidy the lab! Put the rubbish in the bin.");
     addBanner();
     return true;
 }
@@ -167,6 +169,7 @@ void View_10::dragLitter(Vec2 finger) {
 }
 
 void View_10::litterDone() {
+    instruct("Mop up the puddles!");
     for (eng::Sprite* s : {bin_back.get(), bin_front.get()})
         s->runAction(act::seq(act::delay(0.8f), act::moveBy(0.5f, {0, -200})));
     sponge->runAction(
@@ -204,6 +207,7 @@ void View_10::wipe(eng::Sprite* tool, eng::Sprite* const* spots, int count, Vec2
 }
 
 void View_10::puddlesDone() {
+    instruct("Scrub away the stains!");
     parkSprite(sponge.get());
     cleaner->runAction(act::easeBackInOut(act::moveTo(0.5f, designPoint(kCleanerIn))));
     hintTool(kCleanerIn, 0.5f);
@@ -212,6 +216,7 @@ void View_10::puddlesDone() {
 }
 
 void View_10::stainsDone() {
+    instruct("Sweep the floor!");
     parkSprite(cleaner.get());
     resetTexture();
     broom->runAction(act::easeBackInOut(act::moveTo(0.5f, designPoint(kBroomIn))));
@@ -304,6 +309,7 @@ void View_10::Charcter_Move() {
 }
 
 void View_10::Create_thinking_popup() {
+    instruct("Tap a picture to do an experiment!");
     pictures[1]->runAction(act::seq(act::delay(0.5f), act::fadeIn(0.5f)));
     hint_layer->blink_hint_Hand(1.f, kPictureAt[1].x, kPictureAt[1].y);
 }

@@ -1,4 +1,5 @@
 #include "game/phases/View_11.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
@@ -41,22 +42,14 @@ View_11::~View_11() {
 bool View_11::init() {
     if (!initBase({.hintBeforePanel = true, .hintZ = 1010})) return false;
 
-    bg = eng::Sprite::create("Basket_View_Bg.png");
-    bg->setPosition(designPoint(568, 320));
-    addChild(bg);
+    bg = placeDesign("Basket_View_Bg.png", {568, 320});
 
-    stand = eng::Sprite::create("Basket_View_Bg_Stand.png");
-    stand->setPosition(designPoint(116, 330));
-    addChild(stand);
+    stand = placeDesign("Basket_View_Bg_Stand.png", {116, 330});
 
-    net = eng::Sprite::create("Basket_View_Use_net_1.png");
-    net->setPosition(designPoint(kNetAt));
-    addChild(net);
+    net = placeDesign("Basket_View_Use_net_1.png", kNetAt);
 
-    net_overlay = eng::Sprite::create("Basket_View_Use_net_3.png");
-    net_overlay->setPosition(designPoint(kNetAt));
+    net_overlay = placeDesign("Basket_View_Use_net_3.png", kNetAt, 2);
     net_overlay->setVisible(false);
-    addChild(net_overlay, 2);
 
     pupil = makeCharacter("Char_Ball");
     pupil->setScale(-0.65f, 0.65f);
@@ -65,11 +58,9 @@ bool View_11::init() {
     addChild(pupil);
 
     for (int i = 0; i < kBaskets; ++i) {
-        score_balls[i] = eng::Sprite::create("BV_Ball_Big.png");
+        score_balls[i] = placeDesign("BV_Ball_Big.png", {kScoreX[i], kScoreY}, 5);
         score_balls[i]->setScale(0.6f);
         score_balls[i]->setOpacity(kUnlit);
-        score_balls[i]->setPosition(designPoint(kScoreX[i], kScoreY));
-        addChild(score_balls[i], 5);
     }
 
     Create_Box_2d();
@@ -83,6 +74,7 @@ bool View_11::init() {
     }
 
     hint_layer->blink_hint(0.f, net->getPositionX(), net->getPositionY());
+    instruct("The hoop is broken! Tap it to fix it.");
     addBanner();
     return true;
 }
@@ -106,6 +98,7 @@ void View_11::Create_Box_2d() {
 // --- the repair popup -----------------------------------------------------------
 
 void View_11::Create_Basket_popup() {
+    instruct("Fix the hoop! Glue it and hang up the net.");
     glueIndex = 1;
     dragState = 0;
     setToucheOff(1.5f);
@@ -237,6 +230,7 @@ void View_11::pupilLoop(const char* first, const char* then) {
 }
 
 void View_11::Create_Ball() {
+    instruct("Throw the ball into the basket!");
     pupil->setVisible(true);
     Spine_Helper::Show_Sloat(pupil.get(), "ball");
     pupilLoop("Idle_3", "Idle_EB3");

@@ -1,4 +1,5 @@
 #include "game/phases/View_12.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
@@ -51,64 +52,39 @@ bool View_12::init() {
     if (!initBase()) return false;
     step = 1;
 
-    bg = eng::Sprite::create("FootBall_Bg.png");
-    bg->setPosition(designPoint(568, 320));
-    addChild(bg, 0);
+    bg = placeDesign("FootBall_Bg.png", {568, 320});
 
-    goal_net = eng::Sprite::create("FootBall_Bg_Net.png");
-    goal_net->setPosition(designPoint(568, 465));
-    addChild(goal_net, 0);
+    goal_net = placeDesign("FootBall_Bg_Net.png", {568, 465});
 
-    bare_patch = eng::Sprite::create("FootBall_Soil_Back.png");
-    bare_patch->setPosition(designPoint(190, 212));
-    addChild(bare_patch, 0);
+    bare_patch = placeDesign("FootBall_Soil_Back.png", {190, 212});
 
     for (int k = 1; k <= kClods; ++k) {
-        soil_heap[k] = eng::Sprite::create("FootBall_Soil_Main.png");
-        soil_heap[k]->setPosition(designPoint(kHeapAt[k]));
+        soil_heap[k] = placeDesign("FootBall_Soil_Main.png", kHeapAt[k]);
         soil_heap[k]->setVisible(false);
         soil_heap[k]->setOpacity(255);
-        addChild(soil_heap[k], 0);
     }
 
-    turf = eng::Sprite::create("FootBall_Grass.png");
-    turf->setPosition(designPoint(kTurfStart));
-    addChild(turf, 0);
+    turf = placeDesign("FootBall_Grass.png", kTurfStart);
 
-    cart = eng::Sprite::create("FootBall_Cart_Front.png");
-    cart->setPosition(designPoint(kCartStart));
-    addChild(cart, 0);
-    cart_back = eng::Sprite::create("FootBall_Cart_Back.png");
-    cart_back->setPosition(cart->getContentSize().width / 2, cart->getContentSize().height / 2);
-    cart->addChild(cart_back, -1);
+    cart = placeDesign("FootBall_Cart_Front.png", kCartStart);
+    cart_back = place("FootBall_Cart_Back.png",
+                      {cart->getContentSize().width / 2, cart->getContentSize().height / 2}, -1, cart.get());
     for (int k = 1; k <= kClods; ++k) {
-        cart_soil[k] = eng::Sprite::create("FootBall_Cart_Soil.png");
-        cart_soil[k]->setPosition(kCartClodAt[k]);
-        cart->addChild(cart_soil[k], -1);
+        cart_soil[k] = place("FootBall_Cart_Soil.png", kCartClodAt[k], -1, cart.get());
     }
-    cart_wheel[0] = eng::Sprite::create("FootBall_Cart_Wheel.png");
-    cart_wheel[0]->setPosition(102, 28);
-    cart->addChild(cart_wheel[0], 1);
-    cart_wheel[1] = eng::Sprite::create("FootBall_Cart_Wheel.png");
-    cart_wheel[1]->setPosition(257, 39);
-    cart->addChild(cart_wheel[1], 1);
+    cart_wheel[0] = place("FootBall_Cart_Wheel.png", {102, 28}, 1, cart.get());
+    cart_wheel[1] = place("FootBall_Cart_Wheel.png", {257, 39}, 1, cart.get());
 
-    shovel = eng::Sprite::create("FootBall_Solve_Move.png");
-    shovel->setPosition(designPoint(kShovelHome));
-    addChild(shovel, 0);
+    shovel = placeDesign("FootBall_Solve_Move.png", kShovelHome);
 
     // The shovel's working point: only its position and box are used.
-    blade_marker = eng::Sprite::create("FootBall_Cart_Soil.png");
-    blade_marker->setPosition(designPoint(kShovelHome));
+    blade_marker = placeDesign("FootBall_Cart_Soil.png", kShovelHome);
     blade_marker->setScale(0.1f);
     blade_marker->setVisible(false);
-    addChild(blade_marker, 0);
 
-    shovel_soil = eng::Sprite::create("FootBall_Cart_Soil.png");
-    shovel_soil->setPosition(kShovelClodAt);
+    shovel_soil = place("FootBall_Cart_Soil.png", kShovelClodAt, 0, shovel.get());
     shovel_soil->setScale(0.8f);
     shovel_soil->setVisible(false);
-    shovel->addChild(shovel_soil, 0);
 
     goalkeeper = makeCharacter("Football_keeper");
     goalkeeper->setScale(0.45f);
@@ -117,12 +93,10 @@ bool View_12::init() {
     addChild(goalkeeper, 0);
 
     for (int k = 1; k <= kGoals; ++k) {
-        goal_icons[k] = eng::Sprite::create("FootBall_Main.png");
-        goal_icons[k]->setPosition(designPoint(kGoalIconX[k], kGoalIconY));
+        goal_icons[k] = placeDesign("FootBall_Main.png", {kGoalIconX[k], kGoalIconY}, 5);
         goal_icons[k]->setScale(0.5f);
         goal_icons[k]->setOpacity(kIconWaiting);
         goal_icons[k]->setVisible(false);
-        addChild(goal_icons[k], 5);
     }
 
     // The arrow, its tip and the ball; hidden until the pitch is mended.
@@ -135,6 +109,7 @@ bool View_12::init() {
     keeperIdle();
     bg->runAction(act::delay(kStartLock));
 
+    instruct("Let's fix the pitch! Bring the soil.");
     addBanner();
     return true;
 }
@@ -175,21 +150,15 @@ void View_12::Create_Foot_ball() {
         arrow_tip->removeFromParent(true);
         arrow->removeFromParent(true);
     }
-    arrow = eng::Sprite::create("FootBall_Arrow.png");
-    arrow->setPosition(designPoint(kArrowFoot));
+    arrow = placeDesign("FootBall_Arrow.png", kArrowFoot);
     arrow->setAnchorPoint({0.5f, 0.f});
-    addChild(arrow, 0);
 
     // Where the shot goes: only its position is used.
-    arrow_tip = eng::Sprite::create("FootBall_Cart_Soil.png");
-    arrow_tip->setPosition(kArrowTipAt);
+    arrow_tip = place("FootBall_Cart_Soil.png", kArrowTipAt, 0, arrow.get());
     arrow_tip->setScale(0.1f);
     arrow_tip->setVisible(false);
-    arrow->addChild(arrow_tip, 0);
 
-    ball = eng::Sprite::create("FootBall_Main.png");
-    ball->setPosition(designPoint(kBallSpot));
-    addChild(ball, 0);
+    ball = placeDesign("FootBall_Main.png", kBallSpot);
 
     keeperToMiddle();
 }
@@ -302,6 +271,7 @@ void View_12::carrySoil() {
     shovel->setPosition(designPoint(kShovelHome));
     parkSprite(blade_marker.get());
     hint_layer->blink_hint(0.f, shovel->getPositionX(), shovel->getPositionY());
+    instruct("Flatten the soil!");
     step = 2;
     drag_item = 0;
 }
@@ -327,6 +297,7 @@ void View_12::flattenSoil() {
         parkSprite(blade_marker.get());
         parkSprite(shovel.get());
         hint_layer->parti_main(bare_patch->getPosition(), 0.f);
+        instruct("Lay the new grass!");
         step = 3; // ends the loop: one hand-over however many heaps the blade touches
         drag_item = 0;
     }
@@ -342,6 +313,7 @@ void View_12::dragTurf(Vec2 p) {
     hint_layer->parti_main(bare_patch->getPosition(), kPlayAreaDelay);
     setToucheOff(kPlayAreaDelay);
     scheduleOnce([this](float) { Create_Play_Area(); }, kPlayAreaDelay, "Create_Play_Area");
+    instruct("Kick the ball into the goal!");
     step = 4;
     drag_item = 0;
 }
@@ -462,6 +434,7 @@ void View_12::onTouchesEnded(const eng::Touch& /*touch*/) {
 void View_12::onTouchesCancelled(const eng::Touch& touch) {
     if (drag_item == 3) {
         drag_item = 0; // the arrow stays as it was aimed
+        showAimHint(); // no shot yet: the hand comes back if it was still wanted
         return;
     }
     onTouchesEnded(touch);

@@ -1,5 +1,6 @@
 #include "game/phases/View_2.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -64,9 +65,7 @@ bool View_2::init() {
 
     bubbles = addThoughtBubbles(bubblePositions());
 
-    auto table = eng::Sprite::create("View_2_Table.png");
-    table->setPosition(designPoint(568, 158));
-    addChild(table, 0); // in front of the pupils
+    placeDesign("View_2_Table.png", {568, 158}); // in front of the pupils
 
     colorPalette = {{255, 25, 0}, {252, 7, 99}, {170, 0, 0},  {255, 200, 151}, {255, 252, 0},
                     {154, 66, 1}, {1, 133, 26}, {2, 71, 237}, {125, 1, 236}};
@@ -97,6 +96,7 @@ void View_2::startIdleRoutines() {
 // --- the cycle: bubble, panel, drawing ----------------------------------------
 
 void View_2::Create_Thinking_Popup() {
+    instruct("Tap a thought bubble!");
     if (drawingCount < 0 || drawingCount >= int(bubbleOrder.size()) || drawingCount >= kPupils) return;
     const int k = bubbleOrder[size_t(drawingCount)];
     if (k < 1 || k > kPupils) return;
@@ -114,6 +114,7 @@ void View_2::Create_Thinking_Popup() {
 }
 
 void View_2::Create_Panel_popup() {
+    instruct("Pick a picture to colour!");
     panelPopup = eng::Layer::create();
     addChild(panelPopup, 1001, kPanelTag);
     if (settings_panel) settings_panel->disableAll();
@@ -122,32 +123,24 @@ void View_2::Create_Panel_popup() {
     panelPopup->runAction(act::moveTo(0.5f, designPoint(0, 0)));
     setToucheOff(0.5f);
 
-    auto dim = eng::Sprite::create("BG_BLACK.png");
-    dim->setPosition(designPoint(568, 320));
-    panelPopup->addChild(dim, 0);
-    auto board = eng::Sprite::create("View_2_Panel.png");
-    board->setPosition(designPoint(568, 320));
-    panelPopup->addChild(board, 0);
+    placeDesign("BG_BLACK.png", {568, 320}, 0, panelPopup.get());
+    placeDesign("View_2_Panel.png", {568, 320}, 0, panelPopup.get());
     for (int i = 1; i <= kObjects; ++i) {
-        panelObjects[i] = eng::Sprite::create(numbered("View_2_Panel_Obj_%d.png", i));
-        panelObjects[i]->setPosition(designPoint(objectPositions()[i]));
-        panelPopup->addChild(panelObjects[i], 0);
+        panelObjects[i] =
+            placeDesign(numbered("View_2_Panel_Obj_%d.png", i), objectPositions()[i], 0, panelPopup.get());
     }
 }
 
 void View_2::Create_Draw_Popup() {
+    instruct("Colour the picture, then save it!");
     drawPopup = eng::Layer::create();
     // Pivot in the middle, so that closing shrinks the popup into the centre.
     drawPopup->setAnchorPoint({0.5f, 0.5f});
     drawPopup->setPosition(drawPopup->getAnchorPointInPoints());
     addChild(drawPopup, 1001, kDrawTag);
 
-    auto dim = eng::Sprite::create("BG_BLACK.png");
-    dim->setPosition(designPoint(568, 320));
-    drawPopup->addChild(dim, 0);
-    auto easel = eng::Sprite::create("View_2_Drawing_popup.png");
-    easel->setPosition(designPoint(568, 320));
-    drawPopup->addChild(easel, 0);
+    placeDesign("BG_BLACK.png", {568, 320}, 0, drawPopup.get());
+    placeDesign("View_2_Drawing_popup.png", {568, 320}, 0, drawPopup.get());
 
     canvas = FFill::create();
     if (canvas) {
@@ -162,15 +155,12 @@ void View_2::Create_Draw_Popup() {
     }
 
     for (int i = 1; i <= kSwatches; ++i) {
-        swatches[i] = eng::Sprite::create(numbered("View_2_Color_Panel_%d.png", i));
-        swatches[i]->setPosition(designPoint(swatchPosition(i)));
-        drawPopup->addChild(swatches[i], 0);
+        swatches[i] =
+            placeDesign(numbered("View_2_Color_Panel_%d.png", i), swatchPosition(i), 0, drawPopup.get());
     }
     helper_class::Scale_in_out(swatches[1].get());
 
-    closeButton = eng::Sprite::create("Setting_Close.png");
-    closeButton->setPosition(designPoint(964, 589));
-    drawPopup->addChild(closeButton, 0);
+    closeButton = placeDesign("Setting_Close.png", {964, 589}, 0, drawPopup.get());
 }
 
 // --- touch handlers ---------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "game/phases/View_3.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
@@ -87,32 +88,23 @@ bool View_3::init() {
 
     scheduleClassIdle(pupils);
 
+    instruct("Tap an instrument to repair it!");
     addBanner();
     return true;
 }
 
 void View_3::createRoom() {
-    auto bg = eng::Sprite::create("View_3_BG.png");
-    bg->setPosition(designPoint(568, 320));
-    addChild(bg, 0);
-    wallGuitar = eng::Sprite::create("View_3_Gitar_Wall_1.png");
-    wallGuitar->setPosition(designPoint(409, 553));
-    addChild(wallGuitar, 0);
-    roomDrum = eng::Sprite::create("View_3_Gitar_Dram_1.png");
-    roomDrum->setPosition(designPoint(816, 546));
-    addChild(roomDrum, 0);
+    placeDesign("View_3_BG.png", {568, 320});
+    wallGuitar = placeDesign("View_3_Gitar_Wall_1.png", {409, 553});
+    roomDrum = placeDesign("View_3_Gitar_Dram_1.png", {816, 546});
 
     createPupils();
 
     // Waits below the screen until every instrument is repaired.
-    bookStand = eng::Sprite::create("View_3_book_Stand_1.png");
-    bookStand->setPosition(designPoint(kBookStandIn));
-    addChild(bookStand, 0);
+    bookStand = placeDesign("View_3_book_Stand_1.png", kBookStandIn);
     bookStand->setPosition(designPoint(kBookStandOut));
 
-    roomMike = eng::Sprite::create("VIew_3_Mike_Main_1.png");
-    roomMike->setPosition(designPoint(173, 262));
-    addChild(roomMike, 0);
+    roomMike = placeDesign("VIew_3_Mike_Main_1.png", {173, 262});
 }
 
 void View_3::createPupils() {
@@ -237,6 +229,7 @@ void View_3::callBookStand() {
 // --- the picture book -----------------------------------------------------------
 
 void View_3::Create_Book_Popup() {
+    instruct("Turn the pages of the picture book!");
     bookPopup = openPopup(kBookTag);
     placeDesign("VIew_3_Book_popup.png", {568, 365}, 0, bookPopup.get());
     placeDesign("VIew_3_Book_Panel.png", {568, 76}, 0, bookPopup.get());

@@ -7,6 +7,7 @@
 #include "game/common/Reach.hpp"
 #include "game/phases/View_3.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include <cstdio>
 #include <string>
@@ -76,6 +77,7 @@ constexpr float kRubbedScale = 0.95f;
 // --- drum layout ---------------------------------------------------------------
 
 void View_3::Create_Dram_Popup() {
+    instruct("Fix the drum! Pull the ropes tight.");
     drumPopup = openPopup(kDrumTag);
     eng::Layer& popup = *drumPopup;
     placeDesign("VIew_3_Dram_Popup.png", {568, 320}, 0, &popup);
@@ -234,6 +236,7 @@ void View_3::drumFinished() {
 // --- piano layout ----------------------------------------------------------------
 
 void View_3::Create_Piyano_Popup() {
+    instruct("Fix the piano! Rub it clean and put on new covers.");
     pianoPopup = openPopup(kPianoTag);
     eng::Layer& popup = *pianoPopup;
     placeDesign("VIew_3_Piyano_popup.png", {568, 320}, 0, &popup);

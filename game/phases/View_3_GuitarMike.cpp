@@ -7,6 +7,7 @@
 #include "game/common/Reach.hpp"
 #include "game/phases/View_3.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include <cstdio>
 #include <string>
@@ -33,6 +34,7 @@ constexpr float kMikeTolerance = 40.f;
 // --- guitar layout ------------------------------------------------------------
 
 void View_3::Create_Gitar_Popup() {
+    instruct("Fix the guitar! Unscrew the screws, then wind the wire.");
     guitarPopup = openPopup(kGuitarTag);
     eng::Layer& popup = *guitarPopup;
     placeDesign("VIew_3_Gitar_Popup.png", {568, 320}, 0, &popup);
@@ -256,6 +258,7 @@ void View_3::guitarFinished() {
 // --- microphone layout -----------------------------------------------------------
 
 void View_3::Create_Mike_Popup() {
+    instruct("Fix the microphone! Put in the battery and the speaker.");
     mikePopup = openPopup(kMikeTag);
     eng::Layer& popup = *mikePopup;
     placeDesign("VIew_3_Mike_Popup.png", {568, 320}, 0, &popup);

@@ -1,4 +1,5 @@
 #include "game/phases/View_4.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -79,9 +80,7 @@ void View_4::createClassroom() {
 
     bubbles = addThoughtBubbles(bubblePositions());
 
-    auto table = eng::Sprite::create("View_4_table.png");
-    table->setPosition(designPoint(568, 158));
-    addChild(table, 0); // over the pupils' lower bodies
+    placeDesign("View_4_table.png", {568, 158}); // over the pupils' lower bodies
 }
 
 void View_4::createPupils() {
@@ -100,6 +99,7 @@ void View_4::Rendom_generated() {
 }
 
 void View_4::Create_Thinking_Popup() {
+    instruct("Tap a thought bubble to play a puzzle!");
     // Four bubbles a day; a stray fifth call has nothing to show.
     if (popup_count < 0 || popup_count >= kGames || popup_count >= int(game_order.size())) return;
     const int k = game_order[size_t(popup_count)];
@@ -154,9 +154,7 @@ void View_4::openGameLayer(int game) {
     setToucheOff(kSlideTime);
     selected_item = 0;
 
-    auto dim = eng::Sprite::create("BG_BLACK.png");
-    dim->setPosition(designPoint(568, 320));
-    game_layer->addChild(dim, 0);
+    placeDesign("BG_BLACK.png", {568, 320}, 0, game_layer.get());
 }
 
 void View_4::closeGame() {

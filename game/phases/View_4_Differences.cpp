@@ -7,6 +7,7 @@
 #include "game/common/TouchArea.hpp"
 #include "game/phases/View_4.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include <cstdio>
 #include <vector>
@@ -43,17 +44,14 @@ void View_4::Create_game_two() {
 }
 
 void View_4::createSpotGame(int game) {
+    instruct("Find the 5 differences!");
     openGameLayer(game);
     const SpotLayout& layout = spotLayout(game);
 
-    game_board = eng::Sprite::create(layout.board);
-    game_board->setPosition(designPoint(layout.boardAt));
-    game_layer->addChild(game_board, 0);
+    game_board = placeDesign(layout.board, layout.boardAt, 0, game_layer.get());
 
     // Both pictures share the one instruction banner.
-    game_banner = eng::Sprite::create("View_4_Game_1_Hint.png");
-    game_banner->setPosition(designPoint(570, 588));
-    game_layer->addChild(game_banner, 2);
+    game_banner = placeDesign("View_4_Game_1_Hint.png", {570, 588}, 2, game_layer.get());
 
     auto makeRing = [this](Vec2 at) {
         auto ring = eng::Sprite::create("View_4_game_1_indicator.png");
@@ -64,13 +62,10 @@ void View_4::createSpotGame(int game) {
         return ring;
     };
     for (int k = 1; k <= kPairs; ++k) {
-        left_objects[k] = eng::Sprite::create(numbered(layout.leftPattern, k));
-        left_objects[k]->setPosition(designPoint(layout.left[k]));
-        game_layer->addChild(left_objects[k], 0);
+        left_objects[k] = placeDesign(numbered(layout.leftPattern, k), layout.left[k], 0, game_layer.get());
 
-        right_objects[k] = eng::Sprite::create(numbered(layout.rightPattern, k));
-        right_objects[k]->setPosition(designPoint(layout.right[k]));
-        game_layer->addChild(right_objects[k], 0);
+        right_objects[k] =
+            placeDesign(numbered(layout.rightPattern, k), layout.right[k], 0, game_layer.get());
 
         right_rings[k] = makeRing(right_objects[k]->getPosition());
         left_rings[k] = makeRing(left_objects[k]->getPosition());

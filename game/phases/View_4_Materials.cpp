@@ -7,6 +7,7 @@
 #include "game/common/Reach.hpp"
 #include "game/phases/View_4.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include <cstdio>
 
@@ -32,29 +33,23 @@ const std::array<Vec2, View_4::kMaterials + 1>& View_4::namePositions() {
 }
 
 void View_4::Create_game_four() {
+    instruct("Match each material to its name!");
     openGameLayer(4);
 
-    game_board = eng::Sprite::create("View_4_game_4_Popup.png");
-    game_board->setPosition(designPoint(568, 290));
-    game_layer->addChild(game_board, 0);
+    game_board = placeDesign("View_4_game_4_Popup.png", {568, 290}, 0, game_layer.get());
 
-    game_banner = eng::Sprite::create("View_4_Game_4_Hint.png");
-    game_banner->setPosition(designPoint(570, 588));
-    game_layer->addChild(game_banner, 2);
+    game_banner = placeDesign("View_4_Game_4_Hint.png", {570, 588}, 2, game_layer.get());
 
     for (int k = 1; k <= kMaterials; ++k) {
-        lines[k] = eng::Sprite::create(numbered("View_4_game_4_Line_%d.png", k));
-        lines[k]->setPosition(designPoint(linePositions()[k]));
+        lines[k] =
+            placeDesign(numbered("View_4_game_4_Line_%d.png", k), linePositions()[k], 0, game_layer.get());
         lines[k]->setOpacity(0);
-        game_layer->addChild(lines[k], 0);
 
-        swatches[k] = eng::Sprite::create(numbered("View_4_game_4_Texture_%d.png", k));
-        swatches[k]->setPosition(designPoint(swatchPositions()[k]));
-        game_layer->addChild(swatches[k], 0);
+        swatches[k] = placeDesign(numbered("View_4_game_4_Texture_%d.png", k), swatchPositions()[k], 0,
+                                  game_layer.get());
 
-        names[k] = eng::Sprite::create(numbered("View_4_game_4_Name_%d.png", k));
-        names[k]->setPosition(designPoint(namePositions()[k]));
-        game_layer->addChild(names[k], 0);
+        names[k] =
+            placeDesign(numbered("View_4_game_4_Name_%d.png", k), namePositions()[k], 0, game_layer.get());
 
         drag_copies[k] = eng::Sprite::create(numbered("View_4_game_4_Texture_%d.png", k));
         parkSprite(drag_copies[k].get());

@@ -7,6 +7,7 @@
 #include "game/common/Reach.hpp"
 #include "game/phases/View_4.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include <cstdio>
 
@@ -55,20 +56,15 @@ const std::array<Vec2, View_4::kShadows + 1>& View_4::shadowPositions() {
 }
 
 void View_4::Create_game_three() {
+    instruct("Drag each thing to its shadow!");
     openGameLayer(3);
 
-    game_board = eng::Sprite::create("View_4_game_3_Popup.png");
-    game_board->setPosition(shifted({568, 320}));
-    game_layer->addChild(game_board, 0);
+    game_board = place("View_4_game_3_Popup.png", shifted({568, 320}), 0, game_layer.get());
 
-    side_panel = eng::Sprite::create("View_4_game_3_Panel.png");
-    side_panel->setPosition(shifted({1050, 321}));
-    game_layer->addChild(side_panel, 0);
+    side_panel = place("View_4_game_3_Panel.png", shifted({1050, 321}), 0, game_layer.get());
 
     // Shown like the other games' banners, so the child is told what to do.
-    game_banner = eng::Sprite::create("View_4_Game_3_Hint.png");
-    game_banner->setPosition(shifted({570, 588}));
-    game_layer->addChild(game_banner, 2);
+    game_banner = place("View_4_Game_3_Hint.png", shifted({570, 588}), 2, game_layer.get());
 
     for (int k = 1; k <= kShadows; ++k) {
         auto& o = panel_objects[k];
@@ -78,9 +74,8 @@ void View_4::Create_game_three() {
         game_layer->addChild(o, 0);
     }
     for (int k = 1; k <= kShadows; ++k) {
-        shadows[k] = eng::Sprite::create(numbered("View_4_game_3_Shadow_%d.png", k));
-        shadows[k]->setPosition(shifted(shadowPositions()[k]));
-        game_layer->addChild(shadows[k], 0);
+        shadows[k] = place(numbered("View_4_game_3_Shadow_%d.png", k), shifted(shadowPositions()[k]), 0,
+                           game_layer.get());
     }
     for (int k = 1; k <= kShadows; ++k) {
         big_objects[k] = eng::Sprite::create(numbered("View_4_game_3_Main_obj_%d.png", k));

@@ -1,5 +1,6 @@
 #include "game/phases/View_5.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -56,14 +57,13 @@ bool View_5::init() {
     createJuiceStation();
     createPupils();
 
-    bubble = eng::Sprite::create("View_5_Char_popup_1.png");
-    bubble->setPosition(designPoint(750, 564));
+    bubble = placeDesign("View_5_Char_popup_1.png", {750, 564}, 20);
     bubble->setOpacity(0);
-    addChild(bubble, 20);
 
     scheduleOnce([this](float) { Create_char_effets(); }, 1.5f, "Create_char_effets");
     scheduleClassIdle(pupils, false);
     back_wall->runAction(act::delay(kStartLock));
+    instruct("Give each friend what they wish for!");
     addBanner();
     return true;
 }
@@ -98,10 +98,8 @@ void View_5::newTray() {
         tray->removeAllChildren();
         tray->removeFromParent();
     }
-    tray = eng::Sprite::create("View_5_Tray_main.png");
-    tray->setPosition(designPoint(590, 357));
+    tray = placeDesign("View_5_Tray_main.png", {590, 357}, 5);
     tray->setOpacity(0);
-    addChild(tray, 5);
     auto put = [this](const char* file, Vec2 at) {
         auto s = placeDesign(file, at, 5, tray.get());
         s->setVisible(false);

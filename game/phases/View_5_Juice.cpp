@@ -8,6 +8,7 @@
 #include "game/common/Globals.hpp"
 #include "game/phases/View_5.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include <cstdio>
 #include <string>
@@ -50,9 +51,8 @@ void View_5::createJuiceStation() {
     mixer_body = placeDesign("View_5_Mixture_machine.png", {904, 206}, 10);
     mixer_button = placeDesign("View_5_Mixture_On.png", kMixerAt, 10);
     jug = placeDesign("View_5_Mixture_Front.png", kJugHome, 10);
-    jug_back = eng::Sprite::create("View_5_Mixture_Back.png");
-    jug_back->setPosition(jug->getContentSize().width / 2, jug->getContentSize().height / 2);
-    jug->addChild(jug_back, -1);
+    jug_back = place("View_5_Mixture_Back.png",
+                     {jug->getContentSize().width / 2, jug->getContentSize().height / 2}, -1, jug.get());
     jug_content = placeDesign("View_5_Juice_Glass_liqvid_1.png", {78, 31}, -1, jug.get());
     jug_content->setVisible(false);
     jug_juice = placeDesign("View_5_Juice_liqvid_ani_9_1.png", {84, 9}, -1, jug.get());
@@ -158,6 +158,7 @@ void View_5::pourJuice() {
 // --- the fruit popup ------------------------------------------------------------
 
 void View_5::Create_Fruit_popup() {
+    instruct("Pick the fruit, then make the juice!");
     if (hasPopup(kFruitTag)) return;
     if (settings_panel) settings_panel->disableAll();
     fruit_drag = 0;
@@ -170,14 +171,11 @@ void View_5::Create_Fruit_popup() {
     fruit_popup->runAction(act::moveTo(0.5f, pivot));
     setToucheOff(0.5f);
 
-    fruit_board = eng::Sprite::create("View_5_Jiuce_popup.png");
-    fruit_board->setPosition(designPoint(450, 320));
+    fruit_board = placeDesign("View_5_Jiuce_popup.png", {450, 320}, 0, fruit_popup.get());
     fruit_board->setScale(0.8f);
-    fruit_popup->addChild(fruit_board, 0);
     for (int k = 1; k <= kFruits; ++k) {
-        fruits[k] = eng::Sprite::create(numbered("View_5_Jiuce_popup_Panel_%d.png", k));
-        fruits[k]->setPosition(designPoint(fruitPositions()[k]));
-        fruit_popup->addChild(fruits[k], 0);
+        fruits[k] = placeDesign(numbered("View_5_Jiuce_popup_Panel_%d.png", k), fruitPositions()[k], 0,
+                                fruit_popup.get());
     }
     // One fruit in hand for the whole scene, so repeated popups leave nothing behind.
     if (!fruit_in_hand) {
@@ -239,9 +237,7 @@ void View_5::fruitIntoJug(int k) {
     jug_juice->setTexture(numbered("View_5_Juice_liqvid_ani_%d_1.png", k));
     if (tray_juice) tray_juice->setTexture(numbered("Ciew_5_Juice_Tray_%d.png", k));
 
-    auto falling = eng::Sprite::create(inJug);
-    falling->setPosition(designPoint(78, 140));
-    jug->addChild(falling, -1);
+    auto falling = placeDesign(inJug, {78, 140}, -1, jug.get());
     eng::Sprite* f = falling.get();
     falling->runAction(
         act::seq(act::moveTo(0.75f, designPoint(78, 31)), act::callFunc([f] { PhaseScene::parkSprite(f); })));

@@ -7,6 +7,7 @@
 #include "game/common/Globals.hpp"
 #include "game/phases/View_5.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include <cstdio>
 #include <string>
@@ -40,6 +41,7 @@ Vec2 View_5::pizzaToScene(Vec2 popupPoint) const {
 // --- layout -----------------------------------------------------------------
 
 void View_5::Create_Pizza_Layer() {
+    instruct("Let's make a pizza! Use the tools one by one.");
     if (hasPopup(kPizzaTag)) return;
     if (settings_panel) settings_panel->disableAll();
     roller_frame = 1;

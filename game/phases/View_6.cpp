@@ -1,5 +1,6 @@
 #include "game/phases/View_6.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Sprite.hpp"
@@ -71,58 +72,43 @@ bool View_6::init() {
     if (!initBase()) return false;
     pupil = 1;
 
-    bg = eng::Sprite::create("View_6_BG.png");
-    bg->setPosition(designPoint(568, 320));
+    bg = placeDesign("View_6_BG.png", {568, 320});
     bg->setOpacity(kDoneHidden);
-    addChild(bg, 0);
 
     for (int k = 1; k <= kPupils; ++k) {
-        face_buttons[k] = eng::Sprite::create(numbered("View_6_Char_Face_%d.png", k));
-        face_buttons[k]->setPosition(shifted(1069, kFaceY[k], -40.f));
-        addChild(face_buttons[k], 0);
+        face_buttons[k] = place(numbered("View_6_Char_Face_%d.png", k), shifted(1069, kFaceY[k], -40.f));
     }
 
     Set_Charcter();
 
-    choice_panel = eng::Sprite::create("View_6_Panel.png");
+    choice_panel = place("View_6_Panel.png", shifted(145, 330, 40.f));
     choice_panel->setAnchorPoint({0.f, 0.5f});
-    choice_panel->setPosition(shifted(145, 330, 40.f));
     choice_panel->setScale(1.f);
-    addChild(choice_panel, 0);
 
     for (int k = 1; k <= kTabs; ++k) {
-        tab_buttons[k] = eng::Sprite::create(numbered("View_6_Panel_Button_%d.png", k));
-        tab_buttons[k]->setPosition(shifted(71, kTabY[k], 40.f));
-        addChild(tab_buttons[k], 0);
+        tab_buttons[k] = place(numbered("View_6_Panel_Button_%d.png", k), shifted(71, kTabY[k], 40.f));
     }
 
     for (int k = 1; k <= kItems; ++k) {
-        shoes_items[k] = eng::Sprite::create(shoesFile(pupil, k));
-        shoes_items[k]->setPosition(designPoint(66, kShoesY[k]));
+        shoes_items[k] = placeDesign(shoesFile(pupil, k), {66, kShoesY[k]}, 0, choice_panel.get());
         shoes_items[k]->setScale(0.f);
-        choice_panel->addChild(shoes_items[k], 0);
     }
     for (int k = 1; k <= kItems; ++k) {
-        top_items[k] = eng::Sprite::create(topFile(pupil, k));
-        top_items[k]->setPosition(designPoint(61, kTopY[k]));
+        top_items[k] = placeDesign(topFile(pupil, k), {61, kTopY[k]}, 0, choice_panel.get());
         top_items[k]->setScale(1.f);
-        choice_panel->addChild(top_items[k], 0);
     }
     for (int k = 1; k <= kItems; ++k) {
-        glass_items[k] = eng::Sprite::create(glassFile(pupil, k));
-        glass_items[k]->setPosition(designPoint(62, kGlassY[k]));
+        glass_items[k] = placeDesign(glassFile(pupil, k), {62, kGlassY[k]}, 0, choice_panel.get());
         glass_items[k]->setScale(0.f);
-        choice_panel->addChild(glass_items[k], 0);
     }
 
-    done_button = eng::Sprite::create("Setting_Done.png");
-    done_button->setPosition(shifted(962, 592, -40.f));
+    done_button = place("Setting_Done.png", shifted(962, 592, -40.f));
     done_button->setVisible(false);
-    addChild(done_button, 0);
     helper_class::Scale_in_out(done_button.get());
 
     scheduleIdle(1, pupil_node, 5.f, 0.5f);
     showHint(1.f, false);
+    instruct("Tap a friend to dress them up!");
     addBanner();
     return true;
 }
@@ -230,6 +216,7 @@ void View_6::doneCheck() {
 // --- pupils and tabs --------------------------------------------------------
 
 void View_6::choosePupil(int i) {
+    instruct("Choose a top, glasses and shoes!");
     face_choice = i;
     top_choice = glass_choice = shoe_choice = 0;
     helper_class::Tap_sound();

@@ -1,4 +1,5 @@
 #include "game/phases/View_7.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/ParticleSystem.hpp"
 #include "engine/content/Sprite.hpp"
@@ -35,39 +36,28 @@ const std::array<Vec2, View_7::kSpots>& View_7::spots() {
 bool View_7::init() {
     if (!initBase({.panelPosition = {-280.f, 80.f}})) return false;
 
-    bg = eng::Sprite::create("View_7_Bg.png");
-    bg->setPosition(designPoint(568, 320));
-    addChild(bg, 0);
+    bg = placeDesign("View_7_Bg.png", {568, 320});
 
-    bus = eng::Sprite::create("View_7_Bus.png");
-    bus->setPosition(designPoint(663, 318));
-    addChild(bus, 0);
+    bus = placeDesign("View_7_Bus.png", {663, 318});
 
-    dirt = eng::Sprite::create("View_7_Dirt.png");
-    dirt->setPosition(bus->getContentSize().width / 2, bus->getContentSize().height / 2);
+    dirt = place("View_7_Dirt.png", {bus->getContentSize().width / 2, bus->getContentSize().height / 2}, 0,
+                 bus.get());
     dirt->setOpacity(255);
-    bus->addChild(dirt, 0);
 
     for (int j = 0; j < kSpots; ++j) {
-        bubbles[j] = eng::Sprite::create("View_7_bubble.png");
-        bubbles[j]->setPosition(designPoint(spots()[j]));
+        bubbles[j] = placeDesign("View_7_bubble.png", spots()[j]);
         bubbles[j]->setVisible(false);
-        addChild(bubbles[j], 0);
         pulse(*bubbles[j]);
 
-        drops[j] = eng::Sprite::create("View_7_Drop.png");
-        drops[j]->setPosition(designPoint(spots()[j]));
+        drops[j] = placeDesign("View_7_Drop.png", spots()[j]);
         drops[j]->setVisible(false);
-        addChild(drops[j], 0);
         pulse(*drops[j]);
     }
 
     for (int k = 1; k <= kTools; ++k) {
         auto& item = panel_items[k];
-        item = eng::Sprite::create("View_7_Panel_Item_" + std::to_string(k) + ".png");
-        item->setPosition(designPoint(-250, kPanelY[k]));
+        item = placeDesign("View_7_Panel_Item_" + std::to_string(k) + ".png", {-250, kPanelY[k]});
         item->setOpacity(kWaiting);
-        addChild(item, 0);
         Vec2 home(designPoint(85, kPanelY[k]).x + 40.f, designPoint(85, kPanelY[k]).y);
         item->runAction(eng::act::seq(eng::act::delay(kSlideDelay[k]),
                                       eng::act::easeBackInOut(eng::act::moveTo(0.5f, home))));
@@ -93,6 +83,7 @@ bool View_7::init() {
     move_items[2]->addChild(shower, 49);
 
     hintTool();
+    instruct("Let's wash the bus! Rub on the soap.");
     addBanner();
     return true;
 }
@@ -157,6 +148,7 @@ void View_7::dry(Vec2 finger) {
 }
 
 void View_7::finishTool(int k) {
+    instruct(k == 1 ? "Now rinse it with the shower!" : "Now dry the bus!");
     hint_layer->parti_main(bus->getPosition(), 0.f);
     active_tool = 0;
     panel_items[k]->setOpacity(kWaiting);

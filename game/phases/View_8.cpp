@@ -1,5 +1,6 @@
 #include "game/phases/View_8.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/Menu.hpp"
 #include "engine/content/ScrollView.hpp"
@@ -43,12 +44,11 @@ float View_8::gap() const {
 bool View_8::init() {
     if (!initBase()) return false;
 
-    picture = eng::Sprite::create(numbered("View_8_Bg_%d.png", Which_Hidden, 0));
-    picture->setPosition(designPoint(568, 320));
-    addChild(picture, 0);
+    picture = placeDesign(numbered("View_8_Bg_%d.png", Which_Hidden, 0), {568, 320});
 
     Create_Bottom_panel();
     Create_play_Area();
+    instruct("Find the hidden things shown at the bottom!");
     addBanner();
     return true;
 }
@@ -77,10 +77,10 @@ void View_8::Create_Bottom_panel() {
     float itemWidth = 0.f;
     for (int k = 1; k <= kObjects; ++k) {
         auto item = eng::MenuItemImage::create("Panel_Object_Bg.png", "Panel_Object_Bg.png", nullptr);
-        auto obj = eng::Sprite::create(numbered("View_8_%d_Panel_Obj_%d.png", Which_Hidden, k));
-        obj->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
+        auto obj =
+            place(numbered("View_8_%d_Panel_Obj_%d.png", Which_Hidden, k),
+                  {item->getContentSize().width / 2, item->getContentSize().height / 2}, 0, item.get());
         obj->setScale(0.9f);
-        item->addChild(obj);
         item->setScale(sy);
         item->setEnabled(false); // the strip only lists what is left to find
         item->setName(objectName(k));

@@ -1,10 +1,12 @@
 #include "game/phases/View_9.hpp"
 #include "game/services/AssetNames.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/Label.hpp"
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/platform/Language.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
 #include "game/common/Globals.hpp"
 #include "game/services/SkeletonCache.hpp"
@@ -117,9 +119,7 @@ bool View_9::init() {
 }
 
 void View_9::createClassroom() {
-    classroom = eng::Sprite::create("Exam_Bg.png");
-    classroom->setPosition(designPoint(568, 320));
-    addChild(classroom, 0);
+    classroom = placeDesign("Exam_Bg.png", {568, 320});
 
     teacher = makeCharacter("Char_Teacher");
     teacher->setScale(1.f);
@@ -129,15 +129,9 @@ void View_9::createClassroom() {
 
     // Bench, pupil, chair: each chair is drawn over its pupil.
     for (int k = 1; k <= kPupils; ++k) {
-        benches[k] = eng::Sprite::create(numbered("Exam_Bench_%d.png", k));
-        benches[k]->setPosition(designPoint(kBenchAt[k]));
-        addChild(benches[k], 2);
-        pupils[k] = eng::Sprite::create(numbered("Exam_Char_%d_1.png", k));
-        pupils[k]->setPosition(designPoint(kPupilAt[k]));
-        addChild(pupils[k], 2);
-        chairs[k] = eng::Sprite::create(numbered("Exam_Chair_%d.png", k));
-        chairs[k]->setPosition(designPoint(kChairAt[k]));
-        addChild(chairs[k], 2);
+        benches[k] = placeDesign(numbered("Exam_Bench_%d.png", k), kBenchAt[k], 2);
+        pupils[k] = placeDesign(numbered("Exam_Char_%d_1.png", k), kPupilAt[k], 2);
+        chairs[k] = placeDesign(numbered("Exam_Chair_%d.png", k), kChairAt[k], 2);
     }
 }
 
@@ -162,14 +156,13 @@ void View_9::Rendom_generated() {
 // --- the question -------------------------------------------------------------
 
 void View_9::Create_Queation() {
+    instruct("Drag the right answer to the board!");
     const int p = askedPupil();
     if (p == 0) return;
 
     removeQuestion();
-    answer_popup = eng::Sprite::create("Answer_Student_Popup.png");
-    answer_popup->setPosition(designPoint(568, 320));
+    answer_popup = placeDesign("Answer_Student_Popup.png", {568, 320}, 15);
     answer_popup->setVisible(false);
-    addChild(answer_popup, 15);
 
     createBoard(p);
     createDialogue(p);
@@ -198,7 +191,7 @@ void View_9::createBoard(int asked) {
         const int a = roll(1, 9), b = roll(1, 9);
         sums[k] = a + b;
 
-        name_labels[k] = boardLabel(kNames[k], eng::Color3B::WHITE);
+        name_labels[k] = boardLabel(eng::tr(kNames[k], "name"), eng::Color3B::WHITE);
         name_labels[k]->setPosition(designPoint(kNameX, kBoardY[k]));
         addChild(name_labels[k], 0);
 
@@ -238,11 +231,13 @@ int View_9::distractor(int k, int sum) {
 }
 
 void View_9::createDialogue(int asked) {
-    const std::string name = kNames[asked];
-    teacher_line = " Teacher: " + name + " stand up and answer the question in front your name.";
-    pupil_line = name + " : Okay, Mam";
-    teacher_final_line = " Teacher : You are right " + name + " , congratulation! You are pass in exam.";
-    pupil_final_line = name + " : Thanks mam";
+    const std::vector<std::pair<std::string, std::string>> name = {{"name", eng::tr(kNames[asked], "name")}};
+    teacher_line = eng::fillPlaceholders(
+        eng::tr(" Teacher: {name} stand up and answer the question in front your name."), name);
+    pupil_line = eng::fillPlaceholders(eng::tr("{name} : Okay, Mam"), name);
+    teacher_final_line = eng::fillPlaceholders(
+        eng::tr(" Teacher : You are right {name} , congratulation! You are pass in exam."), name);
+    pupil_final_line = eng::fillPlaceholders(eng::tr("{name} : Thanks mam"), name);
 
     teacher_label = dialogueLabel({579, 22}, 1050.f);
     pupil_label = dialogueLabel({578, 22}, 300.f);
@@ -255,15 +250,17 @@ void View_9::createDialogue(int asked) {
 
 void View_9::startTyping(const char* routine, float seconds, const std::string& text,
                          void (View_9::*step)()) {
-    const float interval = seconds / float(text.empty() ? 1 : text.size());
+    const size_t letters = eng::utf8Length(text);
+    const float interval = seconds / float(letters == 0 ? 1 : letters);
     schedule([this, step](float) { (this->*step)(); }, interval, kRepeatForever, kTypeDelay, routine);
 }
 
 bool View_9::typeOn(eng::Label& label, const std::string& text) {
     ++typed_chars;
     label.setVisible(true);
-    label.setString(text.substr(0, size_t(typed_chars)));
-    if (size_t(typed_chars) < text.size()) return false;
+    // Whole letters only: half of an "é" is not text.
+    label.setString(eng::utf8Prefix(text, size_t(typed_chars)));
+    if (size_t(typed_chars) < eng::utf8Length(text)) return false;
     typed_chars = 0;
     return true;
 }

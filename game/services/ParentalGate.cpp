@@ -1,4 +1,7 @@
 #include "game/services/ParentalGate.hpp"
+#include "game/services/NumberWords.hpp"
+
+#include "engine/platform/Language.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Label.hpp"
@@ -42,9 +45,12 @@ std::shared_ptr<eng::Label> grownUpsText(const std::string& s, float size, eng::
 
 std::shared_ptr<eng::Node> grownUpsButton(const std::string& name, const std::string& caption, eng::Vec2 at,
                                           eng::Size size, eng::Color4B colour) {
-    auto node = eng::ColorLayer::create(colour, size.width, size.height);
+    // The box and the caption are siblings: a colour layer tints what it holds.
+    auto node = eng::Node::create();
+    node->setContentSize(size);
     node->setName(name);
     node->setPosition(at.x - size.width / 2, at.y - size.height / 2);
+    node->addChild(eng::ColorLayer::create(colour, size.width, size.height));
     auto label = grownUpsText(caption, caption.size() <= 2 ? 40.f : 28.f, kInk);
     label->setPosition(size.width / 2, size.height / 2);
     node->addChild(label);
@@ -53,6 +59,8 @@ std::shared_ptr<eng::Node> grownUpsButton(const std::string& name, const std::st
 
 std::string ParentalGate::numberInWords(int n) {
     if (n < 0 || n > 999) return std::to_string(n);
+    // Written in the grown-up's own language, so the check is no harder for them.
+    if (std::string w = numberWords(eng::Language::get().current(), n); !w.empty()) return w;
     if (n < 100) return belowHundred(n);
     std::string s = std::string(kOnes[n / 100]) + " hundred";
     if (n % 100) s += " and " + belowHundred(n % 100);
@@ -95,7 +103,7 @@ bool ParentalGate::init(ParentalGateDef def) {
     const eng::Size win = eng::Director::get().getWinSize();
     addChild(eng::ColorLayer::create(kBackdrop, win.width, win.height));
 
-    auto title = grownUpsText("For grown-ups", 40.f, {255, 255, 255});
+    auto title = grownUpsText(eng::tr("For grown-ups"), 40.f, {255, 255, 255});
     title->setPosition(win.width / 2, 580);
     addChild(title, 1);
     m_question = grownUpsText("", 28.f, {255, 236, 170}, 980.f);
@@ -115,8 +123,8 @@ bool ParentalGate::init(ParentalGateDef def) {
         addKey(std::to_string((d + 1) % 10), std::to_string((d + 1) % 10),
                {win.width / 2 + float(col - 2) * 104.f, 280.f - float(row) * 96.f}, key);
     }
-    addKey("ok", "OK", {win.width / 2, 68}, {240, 72});
-    addKey("cancel", "Cancel", {win.width - 110, 590}, {180, 64});
+    addKey("ok", eng::tr("OK"), {win.width / 2, 68}, {240, 72});
+    addKey("cancel", eng::tr("Cancel"), {win.width - 110, 590}, {180, 64});
 
     m_touches = eng::TouchAllAtOnceListener::create();
     m_touches->onTouchesBegan = [this](const eng::TouchList& list) {
@@ -151,8 +159,9 @@ void ParentalGate::addKey(const std::string& value, const std::string& caption, 
 void ParentalGate::ask() {
     m_asked = eng::Random::shared().randomInt(100, 999);
     m_typed.clear();
-    m_question->setString("To " + m_def.purpose + ", type the number " + numberInWords(m_asked) +
-                          ", then press OK.");
+    m_question->setString(
+        eng::fillPlaceholders(eng::tr("To {purpose}, type the number {number}, then press OK."),
+                              {{"purpose", eng::tr(m_def.purpose)}, {"number", numberInWords(m_asked)}}));
     showTyped();
 }
 
@@ -188,7 +197,7 @@ void ParentalGate::miss() {
         close(false);
         return;
     }
-    m_note->setString("Not that one - here is another number.");
+    m_note->setString(eng::tr("Not that one - here is another number."));
     ask();
 }
 

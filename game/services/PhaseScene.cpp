@@ -1,4 +1,5 @@
 #include "game/services/PhaseScene.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Action.hpp"
@@ -52,6 +53,8 @@ bool PhaseScene::initBase(const PhaseBaseDef& def) {
                       .ended = [this](const eng::Touch& t) { onTouchesEnded(t); },
                       .cancelled = [this](const eng::Touch& t) { onTouchesCancelled(t); },
                       .useLastTouch = m_base.useLastTouch});
+    Voice::get().reset(); // nothing said for the scene before carries over
+    Voice::listenForRepeat(*this);
     if (m_base.keyListener) listenForKeys();
     return true;
 }
@@ -72,19 +75,6 @@ void PhaseScene::onBackKey() {
 }
 
 // --- idle routines -------------------------------------------------------------
-
-std::shared_ptr<eng::Sprite> PhaseScene::place(const std::string& file, eng::Vec2 at, int z,
-                                               eng::Node* parent) {
-    auto s = eng::Sprite::create(file);
-    s->setPosition(at);
-    (parent ? parent : this)->addChild(s, z);
-    return s;
-}
-
-std::shared_ptr<eng::Sprite> PhaseScene::placeDesign(const std::string& file, eng::Vec2 at, int z,
-                                                     eng::Node* parent) {
-    return place(file, designPoint(at), z, parent);
-}
 
 void PhaseScene::placeClassroom(const std::string& background, const std::string& chairs) {
     placeDesign(background, {568, 320});

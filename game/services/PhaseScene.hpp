@@ -1,8 +1,9 @@
 #pragma once
 // What every phase scene (View_1 .. View_12, the experiments, the finale)
-// shares: how it is created, what it builds before its own content, the touch
-// gate, the back key, the idle routines of its characters and how a finished
-// phase hands over to its settings panel.
+// shares on top of the scene layer (GameLayer: creation, placing pictures, the
+// touch gate, the listeners): what it builds before its own content, the back
+// key, the idle routines of its characters and how a finished phase hands over
+// to its settings panel.
 //
 // A phase derives from PhaseScene and reads like this:
 //
@@ -89,13 +90,6 @@ public:
     // The idle table: k = 1..6 picks the sequence; k = 0 draws it from 1..6.
     static void playIdleSequence(eng::SkeletonNode* character, int k, bool stopActions = true);
 
-    // A sprite of `file` at `at` (already a node position), added to `parent`
-    // (the scene layer when null) at z.
-    std::shared_ptr<eng::Sprite> place(const std::string& file, eng::Vec2 at, int z = 0,
-                                       eng::Node* parent = nullptr);
-    // The same at design point `at`.
-    std::shared_ptr<eng::Sprite> placeDesign(const std::string& file, eng::Vec2 at, int z = 0,
-                                             eng::Node* parent = nullptr);
     // Pupil 1..4 in its base look, playing "Idle" on track 1 (once, without
     // loopIdle), at design point `at`, scaled by `scale` times the design scale,
     // added at z.

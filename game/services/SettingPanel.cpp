@@ -73,10 +73,7 @@ bool SettingPanel::init() {
         rowButton(i)->setEnabled(false);
     }
 
-    scheduleOnce([this](float) { enableKeypad(); }, 1.f, "enableKeypad");
-    key_listener = eng::KeyListener::create();
-    key_listener->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
-    addEventListener(key_listener);
+    listenForKeys();
     return true;
 }
 
@@ -259,10 +256,6 @@ void SettingPanel::afterCaptured(bool ok, const std::string& path) {
     }
     restoreBannerScale();
     setVisible(true);
-}
-
-void SettingPanel::enableKeypad() {
-    if (key_listener) key_listener->setEnabled(true);
 }
 
 void SettingPanel::onKeyReleased(eng::KeyCode key) {

@@ -6,11 +6,12 @@
 #include "engine/content/Menu.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/core/Scene.hpp"
+#include "game/common/GameLayer.hpp"
 
 #include <memory>
 #include <string>
 
-class SettingPanel : public eng::Layer {
+class SettingPanel : public GameLayer {
 public:
     static constexpr int kMainTag = 101;
     static constexpr int kNextTag = 102;
@@ -45,7 +46,6 @@ public:
     // End of a photo: shares it when ok; either way the panel comes back, and
     // a failed photo frees the photo button at once.
     void afterCaptured(bool ok, const std::string& path);
-    void enableKeypad();
 
     int row_open = 0;   // 1 while the row is fanned out
     int row_layout = 2; // the only layout: the row fans out to the right
@@ -55,12 +55,11 @@ public:
     std::shared_ptr<eng::MenuItemImage> next_button;
     std::shared_ptr<eng::MenuItemImage> sound_button;
     std::shared_ptr<eng::MenuItemImage> photo_button;
-    std::shared_ptr<eng::KeyListener> key_listener;
 
 private:
     void openRow();
     void closeRow();
-    void onKeyReleased(eng::KeyCode key);
+    void onKeyReleased(eng::KeyCode key) override;
     eng::MenuItemImage* rowButton(int i) const; // 0 next, 1 sound, 2 photo
     bool m_capturePending = false;
 };

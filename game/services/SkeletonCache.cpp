@@ -1,4 +1,5 @@
 #include "game/services/SkeletonCache.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/core/Log.hpp"
 
@@ -36,7 +37,9 @@ int fillSkeletonCache() {
 
 std::shared_ptr<eng::SkeletonNode> makeCharacter(const std::string& name) {
     bool loaded = false;
-    return eng::SkeletonNode::create(cachedOrLoaded(name, loaded));
+    auto node = eng::SkeletonNode::create(cachedOrLoaded(name, loaded));
+    Voice::get().addSpeaker(node); // a tap on anyone says what to do again
+    return node;
 }
 
 const char* pupilSkeletonName(int pupil) {

@@ -1,4 +1,5 @@
 #include "game/services/helper_class.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/Action.hpp"
@@ -188,8 +189,8 @@ void helper_class::startSparkle() {
     const int word = random.randomInt(1, 10);
     stopAllActions();
     runAction(eng::act::seq(eng::act::delay(0.45f), eng::act::callFunc([word] {
-                                eng::AudioEngine::get().stopAllEffects();
-                                playOnce("appreciation_" + std::to_string(word) + ".mp3");
+                                // Through the voice, so it never talks over an instruction.
+                                Voice::get().sayFile("appreciation_" + std::to_string(word) + ".mp3");
                             })));
 }
 

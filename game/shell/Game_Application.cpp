@@ -7,6 +7,7 @@
 #include "game/common/CommanBridge.hpp"
 #include "game/common/Globals.hpp"
 #include "game/common/Sound.hpp"
+#include "game/services/GameLanguage.hpp"
 #include "game/services/ParentalGate.hpp"
 #include "game/shell/SplashScreen.hpp"
 
@@ -80,6 +81,7 @@ bool Game_Application::applicationDidFinishLaunching() {
     CommanBridge::SetFloatUserDefault("AdScaleRatio", 1.f);
     writeFirstLaunchDefaults();
     applyStoredSettings();
+    startGameLanguage();
     eng::Platform::get().onShareEnded = [] { CommanBridge::shareDone(); };
     // Where calls really leave the game, a grown-up lets them.
     if (eng::Platform::get().reachesOutside()) eng::Platform::get().setGate(ParentalGate::platformGate());

@@ -5,11 +5,15 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/platform/Language.hpp"
 #include "game/common/CommanBridge.hpp"
 #include "game/common/Sound.hpp"
+#include "game/services/GameLanguage.hpp"
 #include "game/services/ParentalGate.hpp"
 #include "game/shell/Last_View.hpp"
+#include "game/shell/Main_Scrren.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -18,7 +22,6 @@ namespace {
 constexpr eng::Color4B kBackdrop{44, 84, 80, 255};
 constexpr eng::Color4B kButton{236, 244, 240, 255};
 constexpr eng::Color4B kWarn{244, 200, 180, 255};
-constexpr eng::Color3B kInk{30, 44, 50};
 constexpr int kPhases = 12;
 
 std::string percent(float v) {
@@ -44,12 +47,8 @@ void GrownUpsCorner::openBehindGate(GrownUpsCornerDef def) {
 
 void GrownUpsCorner::addDoor(eng::Node& title) {
     const eng::Size win = eng::Director::get().getWinSize();
-    auto door = eng::ColorLayer::create({255, 255, 255, 150}, 150, 44);
-    door->setName("grownups_door");
-    door->setPosition(win.width - 160, win.height - 54);
-    auto caption = grownUpsText("Grown-ups", 22.f, kInk);
-    caption->setPosition(75, 22);
-    door->addChild(caption);
+    auto door = grownUpsButton("grownups_door", eng::tr("Grown-ups"), {win.width - 100, win.height - 34},
+                               {180, 50}, {255, 255, 255, 150});
     title.addChild(door, 20);
     auto touches = eng::TouchAllAtOnceListener::create();
     std::weak_ptr<eng::Node> weak = door;
@@ -67,7 +66,9 @@ void GrownUpsCorner::addDoor(eng::Node& title) {
 }
 
 void GrownUpsCorner::openEveryActivity() {
-    for (int n = 1; n <= kPhases; ++n) CommanBridge::SetPhaseProgress(n, 1);
+    // Opened, never set back: the last activity also counts 2 and 3 (done, finale seen).
+    for (int n = 1; n <= kPhases; ++n)
+        if (CommanBridge::GetPhaseProgress(n) < 1) CommanBridge::SetPhaseProgress(n, 1);
 }
 
 void GrownUpsCorner::startTheDayAgain(bool deleteDrawings) {
@@ -91,18 +92,18 @@ bool GrownUpsCorner::init(GrownUpsCornerDef def) {
     const float mid = win.width / 2;
     addChild(eng::ColorLayer::create(kBackdrop, win.width, win.height));
 
-    auto title = grownUpsText("Grown-ups' corner", 40.f, {255, 255, 255});
+    auto title = grownUpsText(eng::tr("Grown-ups' corner"), 40.f, {255, 255, 255});
     title->setPosition(mid, 590);
     addChild(title, 1);
     m_status = grownUpsText("", 24.f, {255, 236, 170});
     m_status->setPosition(mid, 540);
     addChild(m_status, 1);
 
-    addButton(*this, "corner_open_all", "Open every activity", {mid, 470}, {520, 64}, [this] {
+    addButton(*this, "corner_open_all", eng::tr("Open every activity"), {mid, 470}, {520, 64}, [this] {
         openEveryActivity();
-        m_status->setString("Every activity is open.");
+        m_status->setString(eng::tr("Every activity is open."));
     });
-    addButton(*this, "corner_reset", "Start the day again...", {mid, 390}, {520, 64},
+    addButton(*this, "corner_reset", eng::tr("Start the day again..."), {mid, 390}, {520, 64},
               [this] { showConfirm(true); });
 
     m_music = grownUpsText("", 30.f, {255, 255, 255});
@@ -121,36 +122,46 @@ bool GrownUpsCorner::init(GrownUpsCornerDef def) {
               [this] { changeVolume(false, kVolumeStep); });
     showVolumes();
 
-    // The language choice goes here, as a row at y 130, when the game speaks
-    // more than one.
+    // Each language under its own name, so anyone can find theirs.
+    const std::vector<std::string> codes = eng::Language::get().available();
+    const float width = std::min(240.f, (win.width - 120.f) / float(std::max<size_t>(1, codes.size())));
+    for (size_t k = 0; k < codes.size(); ++k) {
+        const std::string code = codes[k];
+        const float x = mid + (float(k) - float(codes.size() - 1) / 2.f) * (width + 12.f);
+        auto button = addButton(*this, "corner_lang_" + code, eng::Language::get().nativeName(code), {x, 130},
+                                {width, 64}, [this, code] { chooseLanguage(code); });
+        if (code == eng::Language::get().current()) button->setColor({255, 236, 170});
+    }
 
-    addButton(*this, "corner_back", "Back to the game", {mid, 50}, {360, 64}, [this] { close(); });
+    addButton(*this, "corner_back", eng::tr("Back to the game"), {mid, 50}, {360, 64}, [this] { close(); });
 
     // The confirmation covers everything while it is up.
-    m_confirm = eng::ColorLayer::create({20, 30, 34, 235}, win.width, win.height);
+    m_confirm = eng::Node::create();
+    m_confirm->setContentSize(win);
     m_confirm->setName("corner_confirm");
-    auto question =
-        grownUpsText("Start the day again? Every activity closes but the first.", 28.f, {255, 255, 255});
+    m_confirm->addChild(eng::ColorLayer::create({20, 30, 34, 255}, win.width, win.height));
+    auto question = grownUpsText(eng::tr("Start the day again? Every activity closes but the first."), 28.f,
+                                 {255, 255, 255});
     question->setPosition(mid, 470);
     m_confirm->addChild(question);
     addButton(
-        *m_confirm, "corner_reset_keep", "Yes, keep the drawings", {mid, 370}, {560, 64},
+        *m_confirm, "corner_reset_keep", eng::tr("Yes, keep the drawings"), {mid, 370}, {560, 64},
         [this] {
             startTheDayAgain(false);
             showConfirm(false);
-            m_status->setString("A new day: the drawings are kept.");
+            m_status->setString(eng::tr("A new day: the drawings are kept."));
         },
         true);
     addButton(
-        *m_confirm, "corner_reset_delete", "Yes, and delete the drawings", {mid, 285}, {560, 64},
+        *m_confirm, "corner_reset_delete", eng::tr("Yes, and delete the drawings"), {mid, 285}, {560, 64},
         [this] {
             startTheDayAgain(true);
             showConfirm(false);
-            m_status->setString("A new day: the drawings are deleted.");
+            m_status->setString(eng::tr("A new day: the drawings are deleted."));
         },
         true);
     addButton(
-        *m_confirm, "corner_reset_cancel", "No, leave everything as it is", {mid, 160}, {560, 64},
+        *m_confirm, "corner_reset_cancel", eng::tr("No, leave everything as it is"), {mid, 160}, {560, 64},
         [this] { showConfirm(false); }, true);
     addChild(m_confirm, 10);
     showConfirm(false);
@@ -200,8 +211,9 @@ void GrownUpsCorner::showConfirm(bool shown) {
 }
 
 void GrownUpsCorner::showVolumes() {
-    m_music->setString("Music " + percent(musicVolume()));
-    m_sound->setString("Sounds " + percent(effectsVolume()));
+    m_music->setString(eng::fillPlaceholders(eng::tr("Music {level}"), {{"level", percent(musicVolume())}}));
+    m_sound->setString(
+        eng::fillPlaceholders(eng::tr("Sounds {level}"), {{"level", percent(effectsVolume())}}));
 }
 
 void GrownUpsCorner::changeVolume(bool music, float by) {
@@ -218,11 +230,28 @@ void GrownUpsCorner::changeVolume(bool music, float by) {
     showVolumes();
 }
 
+void GrownUpsCorner::chooseLanguage(const std::string& code) {
+    if (m_closed || code == eng::Language::get().current()) return;
+    switchGameLanguage(code);
+    // The corner again in the new words; the title under it is made anew on the way out.
+    m_closed = true;
+    m_touches->setEnabled(false);
+    m_backKey->setEnabled(false);
+    GrownUpsCornerDef def = m_def;
+    def.languageChanged = true;
+    auto scene = eng::Scene::create();
+    auto corner = eng::makeNode<GrownUpsCorner>();
+    if (!corner->init(std::move(def))) return;
+    scene->addChild(corner);
+    eng::Director::get().replaceScene(scene);
+}
+
 void GrownUpsCorner::close() {
     if (m_closed) return;
     m_closed = true;
     m_touches->setEnabled(false);
     m_backKey->setEnabled(false);
     eng::Director::get().popScene();
+    if (m_def.languageChanged) eng::Director::get().replaceScene(Main_Scrren::createScene());
     if (m_def.onClosed) m_def.onClosed();
 }

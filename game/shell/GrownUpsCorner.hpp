@@ -25,6 +25,7 @@ class Label;
 
 struct GrownUpsCornerDef {
     std::function<void()> onClosed; // after the corner has gone
+    bool languageChanged = false;   // the title is made anew when the corner closes
 };
 
 class GrownUpsCorner : public eng::Layer {
@@ -48,7 +49,8 @@ public:
     static void startTheDayAgain(bool deleteDrawings);
 
     // Buttons are named: "corner_open_all", "corner_reset", "corner_music_down",
-    // "corner_music_up", "corner_sound_down", "corner_sound_up", "corner_back";
+    // "corner_music_up", "corner_sound_down", "corner_sound_up", "corner_lang_<code>"
+    // (one per language of the pack), "corner_back";
     // the confirmation's "corner_reset_keep", "corner_reset_delete", "corner_reset_cancel".
 private:
     struct Button {
@@ -64,6 +66,7 @@ private:
     void showVolumes();
     void changeVolume(bool music, float by);
     void tapAt(eng::Vec2 p);
+    void chooseLanguage(const std::string& code);
     void close();
 
     GrownUpsCornerDef m_def;

@@ -20,10 +20,13 @@ struct PupilPlace {
     eng::Vec2 position;
     float interval, firstDelay; // idle routine
 };
+// They stand in a row, no table in front, so every outfit shows whole from
+// the glasses to the shoes; their feet stay above the two buttons.
 const PupilPlace kPupils[5] = {
-    {{0, 0}, 0, 0},          {{990, 50}, 7.f, 0.5f}, {{712, 50}, 6.f, 0.75f},
-    {{431, 50}, 5.f, 0.25f}, {{142, 50}, 8.f, 1.f},
+    {{0, 0}, 0, 0},           {{990, 140}, 7.f, 0.5f}, {{712, 140}, 6.f, 0.75f},
+    {{431, 140}, 5.f, 0.25f}, {{142, 140}, 8.f, 1.f},
 };
+constexpr float kPupilScale = 0.57f;
 
 } // namespace
 
@@ -47,17 +50,15 @@ bool Last_View::init() {
         drawings[size_t(n)]->setScale(0.25f);
     }
 
-    placeDesign("View_2_Chair.png", {568, 210});
     for (int k = 1; k <= 4; ++k) {
         auto pupil = makePupil(k);
         pupil->setPosition(designPoint(kPupils[k].position));
-        pupil->setScale(0.7f);
+        pupil->setScale(kPupilScale);
         pupil->setAnimation(1, "Idle", true);
         addChild(pupil, 0);
         dressPupil(pupil.get(), k, DressFor::Finale);
         pupils[size_t(k)] = pupil;
     }
-    placeDesign("View_2_Table.png", {568, 138});
 
     using namespace eng::act;
     replay_button = placeDesign("Last_View_Replay.png", {1350, 77});

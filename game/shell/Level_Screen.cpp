@@ -47,10 +47,9 @@ bool Level_Screen::init() {
     hint_layer->Hint_main();
 
     for (int part = 1; part <= 3; ++part) {
-        auto map = eng::Sprite::create("Level_Bg_" + std::to_string(part) + ".png");
+        auto map = placeDesign("Level_Bg_" + std::to_string(part) + ".png", {1136.f * float(part - 1), 0.f},
+                               0, scroll_layer.get());
         map->setAnchorPoint({0.f, 0.f});
-        map->setPosition(designPoint(1136.f * float(part - 1), 0.f));
-        scroll_layer->addChild(map, 0);
     }
 
     // The first visit shows the whole map once: to the left end and back.
@@ -64,22 +63,17 @@ bool Level_Screen::init() {
     }
 
     for (int n = 1; n <= 12; ++n) {
-        auto icon = eng::Sprite::create("Level_Main_" + std::to_string(n) + ".png");
-        icon->setPosition(designPoint(kIconPlaces[n]));
+        auto icon =
+            placeDesign("Level_Main_" + std::to_string(n) + ".png", kIconPlaces[n], 0, scroll_layer.get());
         icon->setOpacity(kClosed);
         icon->setColor(kGrey);
-        scroll_layer->addChild(icon, 0);
         icons[size_t(n)] = icon;
     }
 
-    auto overlay = eng::Sprite::create("Level_BG_Up.png");
+    auto overlay = placeDesign("Level_BG_Up.png", {1000.f, 272.f}, 0, scroll_layer.get());
     overlay->setAnchorPoint({0.f, 0.f});
-    overlay->setPosition(designPoint(1000.f, 272.f));
-    scroll_layer->addChild(overlay, 0);
 
-    home_button = eng::Sprite::create("setting_Home.png");
-    home_button->setPosition(designPoint(53.f, 590.f));
-    addChild(home_button, 0);
+    home_button = placeDesign("setting_Home.png", {53.f, 590.f});
 
     for (int n = 1; n <= 12; ++n) {
         if (!isPhaseOpen(n)) continue;

@@ -53,10 +53,8 @@ bool Main_Scrren::init() {
     const float fx = design.width / 1136.f, fy = design.height / 640.f;
     const float s = designScale();
 
-    background = eng::Sprite::create("mainscreen_Background_2.png");
-    background->setPosition(designPoint(568.f, 320.f));
+    background = placeDesign("mainscreen_Background_2.png", {568.f, 320.f});
     background->setScale(fx, fy);
-    addChild(background);
 
     snow = eng::ParticleSystem::createSnow();
     snow->setPosition(designPoint(568.f, 900.f));
@@ -78,22 +76,17 @@ bool Main_Scrren::init() {
     applyBaseLook(pupil_1.get(), 1);
     applyBaseLook(pupil_2.get(), 2);
 
-    title = eng::Sprite::create("MS_Title.png");
-    title->setPosition(designPoint(582.f, 900.f));
+    title = placeDesign("MS_Title.png", {582.f, 900.f}, 15);
     title->setScale(fx, fy);
-    addChild(title, 15);
     slideIn(*title, 1.f, {582.f, 460.f});
 
-    play_button = eng::Sprite::create("mainscreen_Play_2.png");
-    play_button->setPosition(designPoint(1250.f, 234.f));
+    play_button = placeDesign("mainscreen_Play_2.png", {1250.f, 234.f}, 15);
     play_button->setScale(s);
-    addChild(play_button, 15);
     slideIn(*play_button, 1.5f, {571.f, 234.f});
 
-    sound_button = eng::Sprite::create(isMusicOn ? "mainscreen_Sound_2.png" : "mainscreen_Sound_off_2.png");
-    sound_button->setPosition(designPoint(724.f, -150.f));
+    sound_button =
+        placeDesign(isMusicOn ? "mainscreen_Sound_2.png" : "mainscreen_Sound_off_2.png", {724.f, -150.f}, 12);
     sound_button->setScale(s);
-    addChild(sound_button, 12);
     slideIn(*sound_button, 2.f, {724.f, 83.f});
 
     scheduleOnce([this](float) { first_effect(); }, 3.f, "first_effect");

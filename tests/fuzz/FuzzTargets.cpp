@@ -12,11 +12,14 @@
 #include "engine/skeleton/SkeletonAtlas.hpp"
 #include "engine/skeleton/SkeletonData.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "game/common/Navigate.hpp"
 #include "game/shell/Game_Application.hpp"
 
 #include <cmath>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -45,6 +48,15 @@ const std::string& scratch() {
         if (!made) std::abort();
         return std::string(made);
     }();
+    // Gone when the run ends, so the suite leaves nothing behind.
+    static const bool cleaned = [] {
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
+        return true;
+    }();
+    (void)cleaned;
     return dir;
 }
 
@@ -192,10 +204,21 @@ RunningGame& game() {
         r.app = std::make_unique<Game_Application>();
         if (!r.host->launch(*r.app)) std::abort();
         r.host->step(6.f); // past the splash
+        // Into the tidying phase, where touches carry things about.
+        CommanBridge::SetPhaseProgress(1, 1);
+        openPhase(1, 0.f);
+        r.host->step(1.f);
         r.automation = std::make_unique<eng::Automation>(*r.host);
         return r;
     }();
     return g;
+}
+
+void checkFinite(const eng::Node& node) {
+    const eng::Vec2 p = node.getPosition();
+    check(std::isfinite(p.x) && std::isfinite(p.y));
+    for (const auto& child : node.getChildren())
+        if (child) checkFinite(*child);
 }
 
 // Commands that only pass time (or write pictures) are kept short, so a run
@@ -224,6 +247,9 @@ int automation(const uint8_t* data, size_t size) {
     const std::string answer = g.automation->execute(line);
     // Exactly one JSON line per command, whatever the command.
     check(!answer.empty() && answer.front() == '{' && answer.find('\n') == std::string::npos);
+    // Whatever a touch said, nothing it moved stands at a NaN place.
+    if (eng::Director::exists())
+        if (eng::Scene* scene = eng::Director::get().getRunningScene()) checkFinite(*scene);
     return 0;
 }
 

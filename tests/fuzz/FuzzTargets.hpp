@@ -4,6 +4,7 @@
 // suite replays every input that ever broke one (regressions/<target>/).
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct Target {
     const char* name;
     Entry entry;
 };
+
+// Test names and messages show the reader's name.
+inline void PrintTo(const Target& t, std::ostream* os) {
+    *os << t.name;
+}
 
 int png(const uint8_t* data, size_t size);
 int particles(const uint8_t* data, size_t size);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace packtest;
+using namespace sdtest;
 
 namespace {
 
@@ -14,21 +14,25 @@ TEST(AssetKit, TwoRunsWriteTheSameBytes) {
     const std::string only =
         "View_1_BG.png,Level_Bg_2.png,View_2_Main_Obj_3.png,View_6_Char_2_Dress_Panel_4.png,Char_Girl_2,"
         "tap button.mp3,bg_music.mp3,appreciation_2.mp3,sparkel1.plist,ARLRDBD.ttf";
-    TempDir a, b;
-    ASSERT_EQ(runKit({"--out", a.str(), "--manifest", SD_ASSET_MANIFEST, "--only", only, "--jobs", "3"},
-                     a.str() + "/../a.log"),
-              0);
-    ASSERT_EQ(runKit({"--out", b.str(), "--manifest", SD_ASSET_MANIFEST, "--only", only, "--jobs", "1"},
-                     b.str() + "/../b.log"),
-              0);
-    size_t files = 0;
-    for (const auto& f : std::filesystem::directory_iterator(a.path)) {
-        ++files;
-        std::string name = f.path().filename().string();
-        EXPECT_EQ(slurp(f.path().string()), slurp((b.path / name).string()))
-            << name << " differs between runs";
+    TempDir a("kit-a"), b("kit-b"), logs("kit-logs"); // the logs beside, not in, the packs compared
+    ASSERT_EQ(runKit({"--out", a.path(), "--manifest", SD_ASSET_MANIFEST, "--only", only, "--jobs", "3"},
+                     logs / "a.log"),
+              0)
+        << slurp(logs / "a.log");
+    ASSERT_EQ(runKit({"--out", b.path(), "--manifest", SD_ASSET_MANIFEST, "--only", only, "--jobs", "1"},
+                     logs / "b.log"),
+              0)
+        << slurp(logs / "b.log");
+    size_t files = 0, variants = 0;
+    // Language variants sit in one folder per language; they must be as stable.
+    for (const auto& f : std::filesystem::recursive_directory_iterator(a.path())) {
+        if (!f.is_regular_file()) continue;
+        std::string name = std::filesystem::relative(f.path(), a.path()).string();
+        ++(name.find('/') == std::string::npos ? files : variants);
+        EXPECT_EQ(slurp(f.path().string()), slurp(b / name)) << name << " differs between runs";
     }
     EXPECT_EQ(files, 12u);
+    EXPECT_GT(variants, 0u) << "the sample's map picture has words, so each language has its own";
 }
 
 // The kit shares the machine with the rest of the build: it takes as many
@@ -49,20 +53,20 @@ TEST(AssetKit, ThreadsFollowTheBuildsJobCount) {
     };
     for (const auto& c : cases) {
         TempDir t;
-        std::vector<std::string> args = {"--out",      t.str() + "/out",
+        std::vector<std::string> args = {"--out",      t.path() + "/out",
                                          "--manifest", SD_ASSET_MANIFEST,
                                          "--only",     "View_1_Dust_obj_*,View_1_Panel_obj_*"};
         args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
-        ASSERT_EQ(runKit(args, t.str() + "/log", c.env), 0) << slurp(t.str() + "/log");
-        EXPECT_NE(slurp(t.str() + "/log").find(c.expect), std::string::npos)
-            << c.env[0] << "; " << c.env[1] << ": " << slurp(t.str() + "/log");
+        ASSERT_EQ(runKit(args, t.path() + "/log", c.env), 0) << slurp(t.path() + "/log");
+        EXPECT_NE(slurp(t.path() + "/log").find(c.expect), std::string::npos)
+            << c.env[0] << "; " << c.env[1] << ": " << slurp(t.path() + "/log");
     }
 }
 
 TEST(AssetKit, EveryRecipeTheManifestNamesExists) {
     TempDir t;
-    EXPECT_EQ(runKit({"--check", "--manifest", SD_ASSET_MANIFEST}, t.str() + "/check.log"), 0)
-        << slurp(t.str() + "/check.log");
+    EXPECT_EQ(runKit({"--check", "--manifest", SD_ASSET_MANIFEST}, t.path() + "/check.log"), 0)
+        << slurp(t.path() + "/check.log");
 }
 
 TEST(AssetKit, BrokenManifestsAreReportedWithTheReason) {
@@ -77,11 +81,11 @@ TEST(AssetKit, BrokenManifestsAreReportedWithTheReason) {
     };
     for (const auto& c : cases) {
         TempDir t;
-        std::string m = t.str() + "/manifest.json";
+        std::string m = t.path() + "/manifest.json";
         std::ofstream(m) << c.text;
-        int rc = runKit({"--out", t.str() + "/out", "--manifest", m}, t.str() + "/log");
+        int rc = runKit({"--out", t.path() + "/out", "--manifest", m}, t.path() + "/log");
         EXPECT_EQ(rc, 1) << c.text;
-        EXPECT_NE(slurp(t.str() + "/log").find(c.reason), std::string::npos) << slurp(t.str() + "/log");
+        EXPECT_NE(slurp(t.path() + "/log").find(c.reason), std::string::npos) << slurp(t.path() + "/log");
     }
 }
 

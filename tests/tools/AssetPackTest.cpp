@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-using namespace packtest;
+using namespace sdtest;
 
 namespace {
 

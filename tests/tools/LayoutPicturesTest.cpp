@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-using namespace packtest;
+using namespace sdtest;
 
 namespace {
 
@@ -33,6 +33,7 @@ struct Placed {
     std::string file;
     float cx = 0, cy = 0, scale = 1;
     std::vector<Rgb> only;
+    int tolerance = 60;                   // summed over the three channels
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // a plain box when file is empty
 
     static Placed box(float bx0, float by0, float bx1, float by1) {
@@ -62,7 +63,7 @@ struct Placed {
         if (q[3] < 128) return false;
         if (only.empty()) return true;
         for (const Rgb& c : only)
-            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) < 60) return true;
+            if (std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) < tolerance) return true;
         return false;
     }
     std::string what() const {
@@ -94,6 +95,9 @@ protected:
 // each other (a few touching points at an outline are allowed).
 TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
     const Rgb board{0x37, 0x47, 0x4f}, boardFrame{0x5d, 0x40, 0x37}, toolColumn{0xff, 0xf3, 0xe0};
+    const Placed classroomDesks{"View_1_BG.png", 568, 320, 1, {{0xb0, 0xbe, 0xc5}, {0x78, 0x90, 0x9c}}, 30};
+    const Placed puzzleWall{
+        "View_4_BG.png", 568, 320, 1, {{0x2e, 0x5e, 0x4e}, {0x23, 0x4a, 0x3d}, {0xa1, 0x88, 0x7f}}};
     struct Case {
         const char* what;
         Placed a, b;
@@ -129,6 +133,51 @@ TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
         {"music room: the book stand and the girl's arm",
          {"View_3_book_Stand_2.png", 573, 146},
          Placed::box(597, 232, 660, 280)},
+        // Each thought bubble beside the classroom's clock, board and shelf
+        // (one colour set: the board, its frame and the shelf's wood).
+        {"puzzles: bubble 1 and the board or shelf", {"Charcter_Thinking_Popup.png", 207, 471}, puzzleWall},
+        {"puzzles: bubble 2 and the board or shelf", {"Charcter_Thinking_Popup.png", 477, 471}, puzzleWall},
+        {"puzzles: bubble 3 and the board or shelf", {"Charcter_Thinking_Popup.png", 763, 471}, puzzleWall},
+        {"puzzles: bubble 4 and the board or shelf", {"Charcter_Thinking_Popup.png", 1039, 474}, puzzleWall},
+        {"puzzles: bubble 2 and the clock",
+         {"Charcter_Thinking_Popup.png", 477, 471},
+         {"View_2_Clock_Back.png", 569, 546}},
+        {"puzzles: bubble 3 and the clock",
+         {"Charcter_Thinking_Popup.png", 763, 471},
+         {"View_2_Clock_Back.png", 569, 546}},
+        // The shadow game's banner over the top row (the x shift of the
+        // game is the same for both).
+        {"puzzles: the banner and the backpack's shadow",
+         {"View_4_Game_3_Hint.png", 570, 588},
+         {"View_4_game_3_Shadow_1.png", 338, 510}},
+        // The classroom's pupil desks (on the background) and what the
+        // tidying leaves on and about them.
+        {"classroom: the desks and toy 2 on the floor",
+         classroomDesks,
+         {"View_1_Cup_Board_Obj_2.png", 409, 322}},
+        {"classroom: the desks and toy 3 on the floor",
+         classroomDesks,
+         {"View_1_Cup_Board_Obj_3.png", 168, 323}},
+        {"classroom: the desks and toy 4 on the floor",
+         classroomDesks,
+         {"View_1_Cup_Board_Obj_4.png", 279, 304}},
+        {"classroom: the desks and toy 5 on the floor",
+         classroomDesks,
+         {"View_1_Cup_Board_Obj_5.png", 1030, 316}},
+        {"classroom: the desks and litter 1", classroomDesks, {"View_1_Dust_obj_1.png", 371, 87}},
+        {"classroom: the desks and litter 2", classroomDesks, {"View_1_Dust_obj_2.png", 151, 86}},
+        {"classroom: the desks and litter 3", classroomDesks, {"View_1_Dust_obj_3.png", 755, 94}},
+        {"classroom: the desks and the teacher's table",
+         classroomDesks,
+         {"View_1_Main_tabel_0.png", 568, 235}},
+        {"classroom: the desks and the bin", classroomDesks, {"View_1_Dust_been_Back.png", 1049, 151}},
+        // The bus wash's title on its background and the column of tools.
+        {"bus wash: the title and the tool column",
+         Placed::box(60, 80, 190, 520),
+         {"View_7_Bg.png", 568, 320, 1, {{0x15, 0x65, 0xc0}}}},
+        {"puzzles: the banner and the alarm clock's shadow",
+         {"View_4_Game_3_Hint.png", 570, 588},
+         {"View_4_game_3_Shadow_2.png", 760, 508}},
     };
     for (const auto& c : cases) {
         ASSERT_GT(c.a.file.empty() ? 1 : picture(c.a.file).w, 0) << c.a.what();
@@ -137,11 +186,78 @@ TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
     }
 }
 
+// The lab's sign: its title's letters and the tiles of the little table
+// under it share no row.
+TEST_F(Layout, TheLabSignsTitleStandsClearOfItsTiles) {
+    const Picture& p = picture("LC_bg.png");
+    ASSERT_GT(p.w, 0);
+    auto near = [](const uint8_t* q, Rgb c) {
+        return std::abs(q[0] - c.r) + std::abs(q[1] - c.g) + std::abs(q[2] - c.b) < 16;
+    };
+    const Rgb title{0x1e, 0x9e, 0xae}, tiles[] = {{0x4d, 0xd0, 0xe1}, {0x82, 0xde, 0xea}};
+    int titleLow = -1, tilesHigh = 1 << 30;
+    for (int y = 40; y < 160; ++y)
+        for (int x = 478; x < 662; ++x) {
+            const uint8_t* q = p.at(x, y);
+            if (near(q, title)) titleLow = std::max(titleLow, y);
+            for (Rgb t : tiles)
+                if (near(q, t)) tilesHigh = std::min(tilesHigh, y);
+        }
+    ASSERT_GE(titleLow, 0) << "no title on the sign";
+    EXPECT_LT(titleLow, tilesHigh) << "the title's lowest row " << titleLow << ", the tiles' top row "
+                                   << tilesHigh;
+}
+
+// The pupils who come into the tidied classroom stand at desks of their own.
+TEST_F(Layout, EachPupilOfTheClassroomHasADesk) {
+    const Placed desks{"View_1_BG.png", 568, 320, 1, {{0xb0, 0xbe, 0xc5}, {0x78, 0x90, 0x9c}}, 30};
+    for (float seat : {166.f, 382.f, 758.f, 971.f}) {
+        int wood = 0;
+        for (float y = 150; y < 270; y += 2)
+            for (float x = seat - 60; x < seat + 60; x += 2) wood += desks.solid(x, y);
+        EXPECT_GE(wood, 400) << "no desk at the seat at x " << seat;
+    }
+}
+
+// The search room hides each object among clutter of its own colours (the
+// mean of its solid, not dark pixels) near it, and draws nothing where the
+// object itself lies.
+TEST_F(Layout, EachHiddenObjectHasLookalikeColoursAroundIt) {
+    const float at[10][2] = {{514, 394}, {411, 385}, {656, 502}, {401, 531}, {636, 307},
+                             {741, 389}, {303, 280}, {821, 311}, {534, 291}, {382, 320}};
+    const Picture& room = picture("View_8_Bg_5.png");
+    ASSERT_GT(room.w, 0);
+    for (int k = 1; k <= 10; ++k) {
+        const Picture& item = picture(fill("View_8_5_Main_Obj_%d.png", {k}));
+        ASSERT_GT(item.w, 0);
+        double r = 0, g = 0, b = 0, n = 0;
+        for (int y = 0; y < item.h; ++y)
+            for (int x = 0; x < item.w; ++x) {
+                const uint8_t* q = item.at(x, y);
+                if (q[3] > 230 && q[0] + q[1] + q[2] > 230) r += q[0], g += q[1], b += q[2], ++n;
+            }
+        ASSERT_GT(n, 0) << k;
+        const Rgb main{int(r / n), int(g / n), int(b / n)};
+        // In design space: a ring 90 points wide around the object's box.
+        Placed near{"View_8_Bg_5.png", 568, 320, 1, {main}, 70};
+        const float cx = at[k - 1][0], cy = at[k - 1][1];
+        int alike = 0;
+        for (float y = cy - 29 - 90; y < cy + 29 + 90; y += 2)
+            for (float x = cx - 38 - 90; x < cx + 38 + 90; x += 2) {
+                bool inBox = std::fabs(x - cx) < 38 + 8 && std::fabs(y - cy) < 29 + 8;
+                if (!inBox && near.solid(x, y)) ++alike;
+            }
+        EXPECT_GE(alike, 150) << "object " << k << " stands alone on its background";
+    }
+}
+
 // A layer drawn over another keeps inside it (a picture over a part of its
 // background, a topping over the dough).
 TEST_F(Layout, LayersStayOnWhatTheyLieOn) {
     // The column and the pins behind its buttons.
     const std::vector<Rgb> toolColumn{{0xff, 0xf3, 0xe0}, {0xd7, 0xcc, 0xc8}};
+    // The cream inside of a popup board, inside its frame.
+    const std::vector<Rgb> boardInside{{0xff, 0xfd, 0xf6}, {0xf2, 0xf0, 0xe9}};
     // The dough's own picture, centred at its own middle, with the toppings
     // where the popup hangs them on it.
     const Placed dough{"View_5_pizza_popup_Roller_ani_4.png", 185, 105};
@@ -153,6 +269,12 @@ TEST_F(Layout, LayersStayOnWhatTheyLieOn) {
         {{"View_5_pizza_popup_Vegi_Pizza_Main.png", 184, 102}, dough},
         {{"View_3_Dram_Panel_Obj_5.png", 1019, 70}, {"VIew_3_Dram_Popup.png", 568, 320, 1, toolColumn}},
         {{"View_3_Dram_Panel_Obj_1.png", 1019, 550}, {"VIew_3_Dram_Popup.png", 568, 320, 1, toolColumn}},
+        // Left over under the clean floor once the lab is swept.
+        {{"LC_Floor_Dart_2.png", 568, 319}, {"LC_Floor_Back.png", 568, 319}},
+        {{"BV_Popup_Basket.png", 203, 148}, {"BV_Popup_Main.png", 568, 320, 1, boardInside}},
+        {{"View_4_game_4_Texture_4.png", 235, 71}, {"View_4_game_4_Popup.png", 568, 290, 1, boardInside}},
+        {{"View_4_game_4_Texture_1.png", 237, 461}, {"View_4_game_4_Popup.png", 568, 290, 1, boardInside}},
+        {{"View_4_game_4_Texture_8.png", 669, 98}, {"View_4_game_4_Popup.png", 568, 290, 1, boardInside}},
     };
     for (const auto& c : cases) {
         ASSERT_GT(picture(c.top.file).w, 0) << c.top.file;
@@ -187,7 +309,8 @@ TEST_F(Layout, BookCardsAreOneSizeWithRoomBetween) {
 TEST_F(Layout, WholeThingsAreNotCutAtThePictureEdge) {
     for (const char* name : {"View_5_pizza_popup_Roller_ani_1.png", "View_5_pizza_popup_Roller_ani_2.png",
                              "View_5_pizza_popup_Roller_ani_3.png", "View_5_pizza_popup_Roller_ani_4.png",
-                             "View_5_Pizza_popup_Tray.png", "View_5_Tray_main.png"}) {
+                             "View_5_Pizza_popup_Tray.png", "View_5_Tray_main.png", "View_6_Char_Face_1.png",
+                             "View_6_Char_Face_2.png", "View_6_Char_Face_3.png", "View_6_Char_Face_4.png"}) {
         const Picture& p = picture(name);
         ASSERT_GT(p.w, 0) << name;
         int edge = 0;

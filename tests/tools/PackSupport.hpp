@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for the asset-kit tests: an independent reading of the manifest,
 // PNG and WAV loading, and running the kit as a child process.
+#include "support/engine/TempDir.hpp"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
@@ -18,7 +20,7 @@
 
 extern char** environ;
 
-namespace packtest {
+namespace sdtest {
 
 inline std::string packDir() {
     return SD_ASSET_BUILD_DIR;
@@ -207,17 +209,4 @@ inline std::string slurp(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/assetkit-test-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string str() const { return path.string(); }
-};
-
-} // namespace packtest
+} // namespace sdtest

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -74,6 +76,37 @@ TEST(Raster, StrokeWithACapOutsideTheLeftEdge) {
     const double halfDisc = 3.14159265 * 9 / 2, segment = 9 * std::acos(1.0 / 3) - std::sqrt(8.0);
     EXPECT_NEAR(coverage(canvas), 18 * 6 + halfDisc + halfDisc - segment, 1.5);
     EXPECT_NEAR(canvas.pixels()[(size_t(36) * 120 + 0) * 4 + 3], 1.f, 1e-3);
+}
+
+// Everything that paints keeps to the clip: fills, strokes, other canvases
+// and pictures composited in.
+TEST(Raster, EveryWayOfPaintingKeepsToTheClip) {
+    Canvas src(20, 20);
+    src.fill(Path::rect(0, 0, 20, 20), Color::rgb(200, 40, 40));
+    std::vector<unsigned char> rgba(20 * 20 * 4, 255);
+    struct Case {
+        const char* what;
+        std::function<void(Canvas&)> paint;
+    } cases[] = {
+        {"fill", [](Canvas& c) { c.fill(Path::rect(0, 0, 40, 40), Color::rgb(0, 0, 0)); }},
+        {"stroke", [](Canvas& c) { c.stroke(Path().moveTo(0, 20).lineTo(40, 20), 10, Color::rgb(0, 0, 0)); }},
+        {"drawCanvas", [&](Canvas& c) { c.drawCanvas(src, 0, 0, 2); }},
+        {"drawImage", [&](Canvas& c) { c.drawImage(src, 0, 0, 20, 20, kit::Affine::scale(2, 2)); }},
+        {"blendRGBA", [&](Canvas& c) { c.blendRGBA(rgba.data(), 80, 20, 20, 10, 10); }},
+    };
+    for (const auto& c : cases) {
+        Canvas canvas(40, 40);
+        canvas.save();
+        canvas.clip(Path::rect(0, 0, 20, 40)); // the left half only
+        c.paint(canvas);
+        canvas.restore();
+        double left = 0, right = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                (x < 20 ? left : right) += canvas.pixels()[(size_t(y) * 40 + x) * 4 + 3];
+        EXPECT_GT(left, 50) << c.what << " painted nothing";
+        EXPECT_EQ(right, 0) << c.what << " painted outside the clip";
+    }
 }
 
 } // namespace

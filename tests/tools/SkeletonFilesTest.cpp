@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-using namespace packtest;
+using namespace sdtest;
 
 namespace {
 

@@ -65,9 +65,18 @@ void drawBoyShirt(Canvas& c, const TopStyle& s) {
         c.fill(Path::ellipse(w / 2, 12, 22, 10), m.darker(0.25f));
         break;
     case 4:
+    case 6:
         c.fill(Path::polygon({{w / 2 - 20, 8}, {w / 2 + 20, 8}, {w / 2, 30}}), a);
         c.fill(Path::rect(0, h - 26, w, 6), a);
-        draw::label(c, "10", w / 2, 78, 44, a, 2.5f, m.darker(0.45f));
+        if (s.pattern == 4) {
+            draw::label(c, "10", w / 2, 78, 44, a, 2.5f, m.darker(0.45f));
+        } else {
+            // The rig that wears it is shown mirrored: the number is painted
+            // mirrored so that it reads right on screen.
+            Canvas number{int(w), int(h)};
+            draw::label(number, "10", w / 2, 78, 44, a, 2.5f, m.darker(0.45f));
+            c.drawImage(number, 0, 0, int(w), int(h), Affine{-1, 0, 0, 1, w, 0});
+        }
         break;
     case 5:
         c.fill(Path::rect(w / 2 - 26, 0, 52, h), Color::hex("#ffffff"));
@@ -109,6 +118,17 @@ void drawGirlTop(Canvas& c, const TopStyle& s) {
     c.fill(Path::circle(w / 2, 34, 5), a.darker(0.2f));
     for (int i = 0; i < 3; ++i) c.fill(Path::circle(w / 2, 66.f + i * 24, 3.5f), Color::hex("#c5cae9"));
     c.restore();
+}
+
+void drawGirlUniform(Canvas& c, const TopStyle& s, Color skirt) {
+    float w = float(c.width());
+    // The skirt's waist sits at the torso bone's foot, 135 below the
+    // region's top; the blouse's collar at the top.
+    Canvas lower{kPantW, kPantH}, upper{kShirtW, kShirtH};
+    drawSkirt(lower, skirt);
+    drawGirlTop(upper, s);
+    c.drawCanvas(lower, (w - kPantW) / 2, 135 - 8, 1);
+    c.drawCanvas(upper, (w - kShirtW) / 2, 0, 1);
 }
 
 void drawDress(Canvas& c, const TopStyle& s) {
@@ -335,7 +355,7 @@ void drawKeeperShirt(Canvas& c) {
 }
 
 void drawSportShirt(Canvas& c) {
-    TopStyle s{"#1e88e5", "#ffffff", 4};
+    TopStyle s{"#1e88e5", "#ffffff", 6};
     drawBoyShirt(c, s);
 }
 

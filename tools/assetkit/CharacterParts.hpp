@@ -18,7 +18,8 @@ Look lookOf(int pupil);
 struct TopStyle {
     const char* main;
     const char* accent;
-    int pattern; // boys: 0 shirt+tie 1 star tee 2 hoodie 3 stripes 4 jersey 5 vest+bow; girls: dress patterns
+    int pattern; // boys: 0 shirt+tie 1 star tee 2 hoodie 3 stripes 4 jersey 5 vest+bow 6 jersey seen
+                 // mirrored; girls: dress patterns
 };
 
 extern const TopStyle kBoyTops[2][6];
@@ -51,10 +52,17 @@ constexpr int kPantW = 124, kPantH = 164;
 constexpr int kSleeveW = 44, kSleeveH = 66;
 constexpr int kShoeW = 66, kShoeH = 34;
 constexpr int kGlassW = 116, kGlassH = 44;
+// A girl's school uniform (blouse and skirt in one piece on the torso): it
+// reaches from the collar down to the skirt's hem.
+constexpr int kUniformW = 150, kUniformH = 244;
+constexpr float kUniformY = 21;
 
 // Clothes, each drawn to fill its region.
 void drawBoyShirt(Canvas& c, const TopStyle& s);
 void drawGirlTop(Canvas& c, const TopStyle& s);
+// The girl's base top: the blouse over her skirt, so she wears her skirt
+// wherever the trousers' slot is hidden.
+void drawGirlUniform(Canvas& c, const TopStyle& s, Color skirt);
 void drawDress(Canvas& c, const TopStyle& s);
 void drawPants(Canvas& c, Color col, int style);
 void drawSkirt(Canvas& c, Color col);
@@ -64,6 +72,7 @@ void drawGlasses(Canvas& c, int index);
 void drawTeacherTop(Canvas& c);
 void drawLongSkirt(Canvas& c);
 void drawKeeperShirt(Canvas& c);
+// The yard's ball player's jersey, for his rig that the court shows mirrored.
 void drawSportShirt(Canvas& c);
 
 // Body parts and the ball.

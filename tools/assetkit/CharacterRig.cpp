@@ -84,7 +84,9 @@ Character buildPupil(const std::string& name, int pupil, bool ballPlayer) {
             addPiece(ch, slot, "torso", reg, 0, 20, kDressW, kDressH, [s](Canvas& c) { drawDress(c, s); });
         } else if (girl) {
             TopStyle s = kGirlTops[girlSet(pupil)][0];
-            addPiece(ch, slot, "torso", reg, 0, 68, kShirtW, kShirtH, [s](Canvas& c) { drawGirlTop(c, s); });
+            Color skirt = Color::hex(kGirlSkirt[girlSet(pupil)]);
+            addPiece(ch, slot, "torso", reg, 0, kUniformY, kUniformW, kUniformH,
+                     [s, skirt](Canvas& c) { drawGirlUniform(c, s, skirt); });
         } else {
             TopStyle s = kBoyTops[boySet(pupil)][i];
             addPiece(ch, slot, "torso", reg, 0, 68, kShirtW, kShirtH, [s](Canvas& c) { drawBoyShirt(c, s); });

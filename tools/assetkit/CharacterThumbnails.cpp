@@ -17,7 +17,7 @@ void drawPiece(Canvas& c, int pupil, const std::string& cat, int index) {
         if (girl && index > 0)
             drawDress(c, kGirlTops[girlSet(pupil)][index]);
         else if (girl)
-            drawGirlTop(c, kGirlTops[girlSet(pupil)][0]);
+            drawGirlUniform(c, kGirlTops[girlSet(pupil)][0], Color::hex(kGirlSkirt[girlSet(pupil)]));
         else
             drawBoyShirt(c, kBoyTops[boySet(pupil)][index]);
     } else if (cat == "pants") {
@@ -49,7 +49,8 @@ void drawThumb(Canvas& c, int pupil, const std::string& cat, int index) {
     bool girl = isGirl(pupil);
     if (cat == "top") {
         if (girl) {
-            place(kDressW, kDressH, w / 2, h / 2, w - 16, h - 12,
+            const int pw = index == 0 ? kUniformW : kDressW, ph = index == 0 ? kUniformH : kDressH;
+            place(pw, ph, w / 2, h / 2, w - 16, h - 12,
                   [&](Canvas& p) { drawPiece(p, pupil, "top", index); });
         } else {
             // A top choice dresses the boy in the matching trousers and sleeves too.

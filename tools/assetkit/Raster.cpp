@@ -601,9 +601,10 @@ void Canvas::drawCanvas(const Canvas& src, float x, float y, float s, float opac
                 }
             if (cnt == 0) continue;
             float* d = &m_px[(size_t(py) * m_w + px) * 4];
-            float sa = acc[3] / cnt * opacity;
+            float op = opacity * clipAt(px, py);
+            float sa = acc[3] / cnt * op;
             float kk = 1 - sa;
-            for (int k = 0; k < 3; ++k) d[k] = acc[k] / cnt * opacity + d[k] * kk;
+            for (int k = 0; k < 3; ++k) d[k] = acc[k] / cnt * op + d[k] * kk;
             d[3] = sa + d[3] * kk;
         }
     }
@@ -637,11 +638,12 @@ void Canvas::drawImage(const Canvas& src, int sx, int sy, int sw, int sh, const 
             for (int k = 0; k < 4; ++k)
                 s[k] = (texel(u0, v0, k) * (1 - fu) + texel(u0 + 1, v0, k) * fu) * (1 - fv) +
                        (texel(u0, v0 + 1, k) * (1 - fu) + texel(u0 + 1, v0 + 1, k) * fu) * fv;
-            float sa = s[3] * opacity;
+            float op = opacity * clipAt(px, py);
+            float sa = s[3] * op;
             if (sa <= 0) continue;
             float* d = &m_px[(size_t(py) * m_w + px) * 4];
             float kk = 1 - sa;
-            for (int k = 0; k < 3; ++k) d[k] = s[k] * opacity + d[k] * kk;
+            for (int k = 0; k < 3; ++k) d[k] = s[k] * op + d[k] * kk;
             d[3] = sa + d[3] * kk;
         }
 }
@@ -654,7 +656,7 @@ void Canvas::blendAlphaMask(const unsigned char* alpha, int pitch, int w, int h,
             int px = x + i;
             if (px < 0 || px >= m_w) continue;
             float cv = alpha[size_t(j) * pitch + i] / 255.f;
-            if (m_clip) cv *= (*m_clip)[size_t(py) * m_w + px];
+            cv *= clipAt(px, py);
             float sa = cv * c.a;
             if (sa <= 0) continue;
             float* d = &m_px[(size_t(py) * m_w + px) * 4];
@@ -675,7 +677,7 @@ void Canvas::blendRGBA(const unsigned char* rgba, int pitch, int w, int h, int x
             int px = x + i;
             if (px < 0 || px >= m_w) continue;
             const unsigned char* q = rgba + size_t(j) * pitch + size_t(i) * 4;
-            float sa = q[3] / 255.f;
+            float sa = q[3] / 255.f * clipAt(px, py);
             if (sa <= 0) continue;
             float* d = &m_px[(size_t(py) * m_w + px) * 4];
             float k = 1 - sa;

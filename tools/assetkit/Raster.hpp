@@ -139,6 +139,8 @@ private:
     void rasterize(const Path& devicePath, Coverage& cov) const;
     void composite(const Coverage& cov, const Paint& paint, bool hard);
     Path strokeOutline(const Path& p, float width) const;
+    // Coverage of the clip at a pixel (1 without a clip).
+    float clipAt(int px, int py) const { return m_clip ? (*m_clip)[size_t(py) * m_w + px] : 1.f; }
 
     int m_w, m_h;
     std::vector<float> m_px;

@@ -269,9 +269,13 @@ KIT_RECIPE(thumb) {
 
 // ---- phase 2 -------------------------------------------------------------
 
+// The classroom clock keeps a small face (its picture stays 150 wide):
+// thought bubbles float close beside it.
+constexpr float kClockFace = 56;
+
 KIT_RECIPE(clock_face) {
     float w = float(c.width());
-    float r = w / 2 - 4;
+    float r = std::min(w / 2 - 4, kClockFace);
     shape(c, Path::circle(w / 2, w / 2, r), H("#42a5f5"), 3, 0.15f);
     c.fill(Path::circle(w / 2, w / 2, r * 0.84f), H("#ffffff"));
     for (int i = 0; i < 12; ++i) {
@@ -303,7 +307,7 @@ KIT_RECIPE(clock_hand) {
 
 KIT_RECIPE(clock_glass) {
     float w = float(c.width());
-    float r = w / 2 - 4;
+    float r = std::min(w / 2 - 4, kClockFace);
     c.fill(Path::circle(w / 2, w / 2, 7), H("#e53935"));
     c.fill(Path::circle(w / 2, w / 2, 3), H("#ffffff"));
     c.stroke(Path::arcBand(w / 2, w / 2, r * 0.7f, r * 0.7f, 200, 250), 5, Color::rgb(255, 255, 255, 140));
@@ -941,5 +945,10 @@ KIT_RECIPE(connector) {
 }
 
 KIT_RECIPE(material) {
-    obj::material(c, j.i(), float(c.width()), float(c.height()));
+    // A margin all round: the swatches by the board's edge stay on the board.
+    const float mx = 10, my = 17;
+    c.save();
+    c.translate(mx, my);
+    obj::material(c, j.i(), float(c.width()) - 2 * mx, float(c.height()) - 2 * my);
+    c.restore();
 }

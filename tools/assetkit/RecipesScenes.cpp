@@ -6,6 +6,7 @@
 #include "tools/assetkit/Objects.hpp"
 
 #include <cmath>
+#include <vector>
 
 using namespace kit;
 using draw::flat;
@@ -264,10 +265,12 @@ KIT_RECIPE(finale_room) {
     }
     draw::window(c, 30, 190, 130, 150);
     draw::window(c, w - 160, 190, 130, 150);
-    poster(c, 200, 220, 110, 80, H("#42a5f5"), "Well done!");
-    poster(c, w - 310, 220, 110, 80, H("#ef5350"), "Hooray!");
-    shape(c, Path::roundRect(w / 2 - 200, 180, 400, 60, 30), H("#ab47bc"), 3);
-    draw::label(c, "Our School Day", w / 2, 210, 32, H("#ffffff"), 3, H("#6a1b9a"));
+    // Title and posters in one row under the paintings, above the heads and
+    // the raised hands of the pupils standing below.
+    poster(c, 196, 146, 108, 58, H("#42a5f5"), "Well done!");
+    poster(c, w - 304, 146, 108, 58, H("#ef5350"), "Hooray!");
+    shape(c, Path::roundRect(w / 2 - 200, 148, 400, 54, 27), H("#ab47bc"), 3);
+    draw::label(c, "Our School Day", w / 2, 175, 32, H("#ffffff"), 3, H("#6a1b9a"));
 }
 
 // ---- phase 1 & 4 classroom ----------------------------------------------------
@@ -292,13 +295,25 @@ KIT_RECIPE(classroom) {
         draw::window(c, 40, Y(600), 150, 170);
         poster(c, 220, Y(590), 120, 90, H("#66bb6a"), "ABC");
         wallClock(c, 300, Y(445), 34);
+        // The pupils' desks behind the four places they stand at when they
+        // come in (design y 150 to 258: below the toys on the floor, above
+        // the litter; clear of the teacher's table and the bin).
+        for (float x : {160.f, 370.f, 772.f, 944.f}) {
+            const float top = Y(258), front = Y(236), foot = Y(150);
+            for (float lx : {x - 42, x + 34}) c.fill(Path::rect(lx, front, 8, foot - front), H("#546e7a"));
+            shape(c, Path::polygon({{x - 44, top}, {x + 44, top}, {x + 50, front}, {x - 50, front}}),
+                  H("#b0bec5"), 2.5f, 0.1f);
+            shape(c, Path::rect(x - 50, front, 100, 16), H("#78909c"), 2.5f);
+        }
     } else {
-        // Phase 4: board behind the clock's place, windows both sides.
-        blackboard(c, 330, Y(470), 480, 470 - 360);
-        draw::label(c, "Puzzle time!", 570, Y(415), 40, H("#ffffff"), 0);
+        // Phase 4: the thought bubbles float over the pupils (design y 420
+        // to 530), so the board hangs above them right of the clock and the
+        // bookshelf stands in the gap between the third and fourth bubble.
+        blackboard(c, 664, Y(628), 236, 628 - 566);
+        draw::label(c, "Puzzle time!", 782, Y(597), 32, H("#ffffff"), 0, Color{}, 220);
         draw::window(c, 60, Y(600), 160, 180);
-        draw::window(c, w - 220, Y(600), 160, 180);
-        bookshelf(c, 880, Y(350) - 170, 200, 170);
+        draw::window(c, w - 200, Y(600), 150, 180);
+        bookshelf(c, 838, Y(516), 108, 516 - 362);
         poster(c, 70, Y(390), 120, 80, H("#ffa726"), "1 2 3");
     }
     (void)bd;
@@ -450,7 +465,8 @@ KIT_RECIPE(bus_yard) {
     // Puddles from the wash and a hose on the ground.
     c.fill(Path::ellipse(300, 600, 140, 18), H("#81d4fa").alpha(0.6f));
     c.fill(Path::ellipse(900, 610, 120, 14), H("#81d4fa").alpha(0.6f));
-    draw::label(c, "Bus wash", 110, 420, 30, H("#1565c0"), 3, H("#ffffff"));
+    // The title up in the sky, clear of the tool column on the left.
+    draw::label(c, "Bus wash", 500, 44, 34, H("#1565c0"), 3, H("#ffffff"));
 }
 
 KIT_RECIPE(hidden_room) {
@@ -470,9 +486,57 @@ KIT_RECIPE(hidden_room) {
         Color col = H("#ffffff").mix(H("#ff8a65"), rng.uni());
         flat(c, Path::roundRect(x, y, rng.range(14, 30), rng.range(10, 22), 4), col.alpha(0.8f), 1.5f);
     }
-    for (const auto& o : j.params.value("objects", nlohmann::json::array())) {
-        float x = o[0], y = Y(o[1]);
-        c.fill(Path::ellipse(x, y + 22, 40, 8), Color::rgb(0, 0, 0, 30));
+    // Each object (its own sprite, 76 x 58, drawn over this picture) gets a
+    // ring of clutter in its own colours: toys of other shapes, so the eye
+    // has to look for the shape, while the object itself stays whole and
+    // uncovered. Nothing is drawn within a margin of any object.
+    std::vector<Pt> objects;
+    for (const auto& o : j.params.value("objects", nlohmann::json::array()))
+        objects.push_back({o[0].get<float>(), Y(o[1].get<float>())});
+    auto clearOfObjects = [&](float x, float y, float r) {
+        for (const Pt& o : objects)
+            if (std::fabs(x - o.x) < 38 + r + 8 && std::fabs(y - o.y) < 29 + r + 8) return false;
+        return x - r > 4 && x + r < w - 4 && y - r > 4;
+    };
+    for (size_t k = 0; k < objects.size(); ++k) {
+        const Pt o = objects[k];
+        c.fill(Path::ellipse(o.x, o.y + 22, 40, 8), Color::rgb(0, 0, 0, 30));
+        // The object's own main colour, from its picture.
+        Canvas item(76, 58);
+        obj::boxed(item, 1, 1, 74, 56, [&] { obj::hiddenItem(item, int(k) + 1); });
+        double sr = 0, sg = 0, sb = 0, sa = 0;
+        const auto& px = item.pixels();
+        // Solid pixels, not the dark outline.
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            if (px[i + 3] > 0.9f && px[i] + px[i + 1] + px[i + 2] > 0.9f * px[i + 3])
+                sr += px[i], sg += px[i + 1], sb += px[i + 2], sa += px[i + 3];
+        if (sa <= 0) continue;
+        const Color main{float(sr / sa), float(sg / sa), float(sb / sa), 1};
+        for (int d = 0; d < 9; ++d) {
+            float a = (d * 40.f + k * 23.f) * kPi / 180.f;
+            float dist = 1.f + 0.18f * float(d % 3);
+            float x = o.x + std::cos(a) * 74 * dist, y = o.y + std::sin(a) * 56 * dist;
+            float r = 13 + float((d + k) % 3) * 3;
+            if (!clearOfObjects(x, y, r)) continue;
+            Color col = d % 2 ? main.lighter(0.18f) : main.darker(0.12f);
+            switch ((d + k) % 4) {
+            case 0: // a ball
+                shape(c, Path::circle(x, y, r), col, 2, 0.2f);
+                break;
+            case 1: // a block
+                shape(c, Path::roundRect(x - r, y - r * 0.7f, r * 2, r * 1.4f, 4), col, 2, 0.15f);
+                break;
+            case 2: // a book lying flat
+                shape(c, Path::rect(x - r, y - r * 0.5f, r * 2, r), col, 2, 0.1f);
+                c.fill(Path::rect(x - r, y - r * 0.5f, r * 0.35f, r), col.darker(0.25f));
+                break;
+            default: // a cone
+                shape(c,
+                      Path::polygon({{x, y - r}, {x + r * 0.8f, y + r * 0.8f}, {x - r * 0.8f, y + r * 0.8f}}),
+                      col, 2, 0.15f);
+                break;
+            }
+        }
     }
 }
 
@@ -517,10 +581,13 @@ KIT_RECIPE(lab) {
             }
         }
     }
-    poster(c, 470, 40, 200, 120, H("#26c6da"), "Science Lab");
+    // The sign: its title on top, the little table of elements under it.
+    const Color sign = H("#26c6da");
+    poster(c, 470, 40, 200, 120, sign, "");
+    draw::label(c, "Science Lab", 570, 70, 28, sign.darker(0.2f), 0, H("#ffffff"), 184);
     for (int i = 0; i < 6; ++i)
         for (int k = 0; k < 3; ++k)
-            c.fill(Path::roundRect(490.f + i * 27, 100.f + k * 18, 22, 14, 3),
+            c.fill(Path::roundRect(490.f + i * 27, 94.f + k * 17, 22, 13, 3),
                    H("#4dd0e1").lighter(0.3f * (i % 2)));
 }
 
@@ -535,9 +602,13 @@ KIT_RECIPE(lab_floor) {
 }
 
 KIT_RECIPE(lab_floor_dirt) {
-    // Muddy smears over the floor where the 38 check points lie.
+    // Muddy smears over the floor where the 38 check points lie, all on the
+    // clean floor's own area (design y 270 down): that picture lies under
+    // this one and hides whatever is left once the floor is swept.
     float w = float(c.width()), h = float(c.height());
     draw::Rng rng(99);
+    c.save();
+    c.clip(Path::rect(0, Y(270) + 1, w, h));
     Color mud = H("#8d6e63");
     for (int i = 0; i < 70; ++i) {
         float x = rng.range(0, w), y = rng.range(Y(260), h - 10);
@@ -549,6 +620,7 @@ KIT_RECIPE(lab_floor_dirt) {
         c.fill(Path::ellipse(x, y, 10, 6), H("#5d4037").alpha(0.7f));
         c.fill(Path::ellipse(x + 14, y - 8, 8, 5), H("#5d4037").alpha(0.7f));
     }
+    c.restore();
 }
 
 // ---- phase 11 and 12 ------------------------------------------------------------

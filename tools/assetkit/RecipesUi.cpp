@@ -2,6 +2,7 @@
 #include "tools/assetkit/Characters.hpp"
 #include "tools/assetkit/Draw.hpp"
 #include "tools/assetkit/Frame.hpp"
+#include "tools/assetkit/Languages.hpp"
 #include "tools/assetkit/Objects.hpp"
 
 #include <cmath>
@@ -170,19 +171,22 @@ KIT_RECIPE(play_button) {
 KIT_RECIPE(thought_bubble) {
     float w = float(c.width()), h = float(c.height());
     Color col = j.color("color", H("#ffffff"));
+    // A compact cloud in the middle of the picture: over a pupil's head it
+    // leaves the classroom clock beside it in view.
     Path cloud;
-    float cx = w * 0.55f, cy = h * 0.42f;
+    const float s = 0.72f, cx = w * 0.5f, cy = h * 0.48f;
     for (int i = 0; i < 8; ++i) {
         float a = i * kPi / 4;
-        cloud.add(Path::circle(cx + std::cos(a) * w * 0.3f, cy + std::sin(a) * h * 0.24f, h * 0.17f));
+        cloud.add(
+            Path::circle(cx + std::cos(a) * w * 0.3f * s, cy + std::sin(a) * h * 0.24f * s, h * 0.17f * s));
     }
-    cloud.add(Path::ellipse(cx, cy, w * 0.32f, h * 0.26f));
+    cloud.add(Path::ellipse(cx, cy, w * 0.32f * s, h * 0.26f * s));
     shape(c, cloud, col, 3, 0.06f);
-    shape(c, Path::circle(w * 0.2f, h * 0.8f, h * 0.07f), col, 2.5f, 0.05f);
-    shape(c, Path::circle(w * 0.09f, h * 0.92f, h * 0.045f), col, 2, 0.05f);
+    shape(c, Path::circle(w * 0.2f, h * 0.82f, h * 0.06f), col, 2.5f, 0.05f);
+    shape(c, Path::circle(w * 0.1f, h * 0.93f, h * 0.04f), col, 2, 0.05f);
     // A little painted question mark says "what shall I make?".
-    draw::label(c, "?", cx - w * 0.12f, cy, h * 0.4f, H("#ff7043"), 3, H("#ffffff"));
-    draw::sparkle(c, cx + w * 0.14f, cy - h * 0.02f, h * 0.16f, H("#ffca28"));
+    draw::label(c, "?", cx - w * 0.1f, cy, h * 0.32f, H("#ff7043"), 3, H("#ffffff"));
+    draw::sparkle(c, cx + w * 0.11f, cy - h * 0.02f, h * 0.13f, H("#ffca28"));
 }
 
 KIT_RECIPE(bar_back) {
@@ -214,19 +218,26 @@ KIT_RECIPE(title_logo) {
     c.stroke(Path::roundRect(30, 40, w - 60, h - 80, 42), 4, Color::rgb(255, 255, 255, 170));
     const char* cols[] = {"#e53935", "#1e88e5", "#43a047", "#8e24aa", "#ff7043",
                           "#00acc1", "#fdd835", "#5e35b1", "#d81b60", "#3949ab"};
-    std::string t = j.caption.empty() ? "School Day" : j.caption;
+    const std::string english = j.caption.empty() ? "School Day" : j.caption;
+    const std::string t = localise(english);
     float size = h * 0.36f;
+    while (size > 12 && textWidth(t, size) > w - 90) size -= 1;
     float total = textWidth(t, size);
+    noteDrawnText(english, t, total <= w - 40);
     float x = w / 2 - total / 2;
     int ci = 0;
-    for (size_t i = 0; i < t.size(); ++i) {
-        std::string ch(1, t[i]);
+    // One letter at a time, each a whole UTF-8 character.
+    for (size_t i = 0, k = 0; i < t.size(); ++k) {
+        size_t n = 1;
+        while (i + n < t.size() && (static_cast<unsigned char>(t[i + n]) & 0xc0) == 0x80) ++n;
+        std::string ch = t.substr(i, n);
         float cw = textWidth(ch, size);
-        if (t[i] != ' ') {
-            float bob = (i % 2) ? -5.f : 5.f;
+        if (ch != " ") {
+            float bob = (k % 2) ? -5.f : 5.f;
             draw::label(c, ch, x + cw / 2, h * 0.48f + bob, size, H(cols[ci++ % 10]), 5, H("#ffffff"));
         }
         x += cw;
+        i += n;
     }
     draw::sparkle(c, 60, 40, 22, H("#ffffff"));
     draw::sparkle(c, w - 62, h - 46, 18, H("#ffffff"));
@@ -297,12 +308,15 @@ KIT_RECIPE(tray_panel) {
 KIT_RECIPE(banner) {
     float w = float(c.width()), h = float(c.height());
     Color col = j.color("color", H("#ff7043"));
-    flat(c, Path::polygon({{0, 14}, {40, 14}, {40, h - 4}, {0, h - 4}, {14, (h + 10) / 2}}),
+    // A slim ribbon along the top of the picture: what the boards show
+    // under it (their top row starts close below) stays in view.
+    const float rh = std::min(h - 10, 46.f);
+    flat(c, Path::polygon({{0, 10}, {40, 10}, {40, rh + 6}, {0, rh + 6}, {14, (rh + 16) / 2}}),
          col.darker(0.25f), 2);
-    flat(c, Path::polygon({{w, 14}, {w - 40, 14}, {w - 40, h - 4}, {w, h - 4}, {w - 14, (h + 10) / 2}}),
+    flat(c, Path::polygon({{w, 10}, {w - 40, 10}, {w - 40, rh + 6}, {w, rh + 6}, {w - 14, (rh + 16) / 2}}),
          col.darker(0.25f), 2);
-    shape(c, Path::roundRect(24, 2, w - 48, h - 10, 14), col, 3, 0.12f);
-    draw::label(c, j.caption, w / 2, (h - 8) / 2, h * 0.4f, Color::rgb(255, 255, 255), 3,
+    shape(c, Path::roundRect(24, 2, w - 48, rh, 14), col, 3, 0.12f);
+    draw::label(c, j.caption, w / 2, 2 + rh / 2, rh * 0.56f, Color::rgb(255, 255, 255), 3,
                 draw::outlineOf(col), w - 80);
 }
 

@@ -128,7 +128,9 @@ KIT_RECIPE(glue_tube) {
 }
 
 KIT_RECIPE(net_big) {
-    float w = float(c.width()), h = float(c.height());
+    // Its top ring is the hoop's rim; it waits in the popup's corner, so it
+    // ends a little above the picture's foot.
+    float w = float(c.width()), h = float(c.height()) - 12;
     float cx = w / 2, top = 22, rx = w / 2 - 20;
     for (int i = 0; i <= 10; ++i) {
         float t = i / 10.f;

@@ -1,4 +1,5 @@
 #include "tools/assetkit/Text.hpp"
+#include "tools/assetkit/Languages.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -54,17 +55,24 @@ float measure(const std::string& text, int size) {
     return float(w);
 }
 
-void drawAt(Canvas& c, const std::string& text, float x, float cy, TextStyle st, bool centred,
+void drawAt(Canvas& c, const std::string& english, float x, float cy, TextStyle st, bool centred,
             float maxWidth) {
+    const std::string text = localise(english);
     std::lock_guard<std::mutex> lock(g_fontMutex);
     const Affine& m = c.transform();
     float sc = m.meanScale();
     int size = std::max(6, int(std::lround(st.size * sc)));
-    if (maxWidth > 0) {
-        float limit = maxWidth * sc;
+    float limit = maxWidth * sc;
+    if (maxWidth > 0)
         while (size > 8 && measure(text, size) + 2 * st.outline * sc > limit) size -= 1;
-    }
     Pt p = m.apply({x, cy});
+    {
+        // A word cut off by the edge of its picture or its box reads as a fault in any language.
+        const float inkW = measure(text, size) + 2 * st.outline * sc;
+        const float left = centred ? p.x - inkW * 0.5f : p.x - st.outline * sc;
+        const bool inPicture = left >= -1.f && left + inkW <= float(c.width()) + 1.f;
+        noteDrawnText(english, text, inPicture && (maxWidth <= 0 || inkW <= limit + 1.f));
+    }
     int ol = int(std::lround(st.outline * sc));
     std::vector<unsigned char> mask;
     int w = 0, h = 0;
@@ -101,8 +109,9 @@ void drawTextLeft(Canvas& c, const std::string& text, float x, float cy, TextSty
 }
 
 float textWidth(const std::string& text, float size) {
+    const std::string shown = localise(text);
     std::lock_guard<std::mutex> lock(g_fontMutex);
-    return measure(text, int(std::lround(size)));
+    return measure(shown, int(std::lround(size)));
 }
 
 } // namespace kit

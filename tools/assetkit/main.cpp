@@ -1,6 +1,8 @@
 // assetkit: generates the default asset pack from the manifest.
 //   assetkit --out DIR --manifest FILE [--only NAME,...] [--jobs N] [--contact-sheet FILE]
+#include "tools/assetkit/Icon.hpp"
 #include "tools/assetkit/Kit.hpp"
+#include "tools/assetkit/Languages.hpp"
 #include "tools/assetkit/Text.hpp"
 
 #include <SDL.h>
@@ -32,11 +34,7 @@ bool copyFile(const Job& j, const std::string& dir, std::string& error) {
 }
 
 bool runJob(const Job& j, const std::string& dir, std::string& error) {
-    if (j.kind == "image") {
-        kit::Canvas c(j.w, j.h);
-        kit::drawImage(j, c);
-        return c.savePng((fs::path(dir) / j.file).string(), error);
-    }
+    if (j.kind == "image") return kit::writePicture(j, dir, error);
     if (j.kind == "sound") return kit::writeSound(j, dir, error);
     if (j.kind == "plist") return kit::writePlist(j, dir, error);
     if (j.kind == "copy") return copyFile(j, dir, error);
@@ -177,15 +175,18 @@ unsigned jobsFromBuild() {
 }
 
 void usage() {
-    std::fprintf(stderr, "usage: assetkit --out DIR --manifest FILE [--only NAME,PREFIX*,...] [--jobs N]\n"
-                         "                [--contact-sheet FILE]\n"
-                         "       assetkit --check --manifest FILE   (every recipe exists)\n");
+    std::fprintf(stderr,
+                 "usage: assetkit --out DIR --manifest FILE [--only NAME,PREFIX*,...] [--jobs N]\n"
+                 "                [--lang-dir DIR]   (catalogues; default: the repository's lang/)\n"
+                 "                [--contact-sheet FILE]\n"
+                 "       assetkit --check --manifest FILE   (every recipe exists)\n"
+                 "       assetkit --icons DIR               (the program's icon as a hicolor tree)\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string out, manifest, sheet;
+    std::string out, manifest, sheet, langDir;
     bool check = false;
     std::vector<std::string> only;
     unsigned jobsWanted = 0;
@@ -200,10 +201,14 @@ int main(int argc, char** argv) {
             only = splitList(next());
         else if (a == "--jobs")
             jobsWanted = unsigned(std::clamp(std::atoi(next().c_str()), 1, 256));
+        else if (a == "--lang-dir")
+            langDir = next();
         else if (a == "--contact-sheet")
             sheet = next();
         else if (a == "--check")
             check = true;
+        else if (a == "--icons")
+            return kit::writeIcons(next());
         else {
             usage();
             return 2;
@@ -245,11 +250,25 @@ int main(int argc, char** argv) {
     }
     if (check) return unknown.empty() ? 0 : 1;
 
+    // The catalogues sit beside the kit in the repository unless told otherwise.
+    if (langDir.empty())
+        langDir = (fs::path(manifest).parent_path() / "../../lang").lexically_normal().string();
+    if (!kit::loadLanguages(langDir, error)) {
+        std::fprintf(stderr, "assetkit: %s\n", error.c_str());
+        return 1;
+    }
+    for (auto& j : kit::spokenJobs(jobs)) jobs.push_back(std::move(j));
+
     std::vector<const Job*> todo;
     for (const auto& j : jobs)
         if (matches(j.name, only)) todo.push_back(&j);
     std::stable_sort(todo.begin(), todo.end(),
                      [](const Job* a, const Job* b) { return costOf(*a) > costOf(*b); });
+
+    // Language variants go into one folder per language.
+    for (const Job* j : todo)
+        if (j->file.find('/') != std::string::npos)
+            fs::create_directories((fs::path(out) / j->file).parent_path(), ec);
 
     std::atomic<size_t> next{0};
     std::mutex logMutex;
@@ -274,6 +293,11 @@ int main(int argc, char** argv) {
     std::printf("assetkit: %zu files in %s (threads: %zu)%s\n", todo.size(), out.c_str(), threadCount,
                 failures ? (", " + std::to_string(failures) + " failed").c_str() : "");
     int rc = failures ? 1 : 0;
+    // A partial run (--only) is for looking at pictures; the catalogues come with the whole pack.
+    if (only.empty() && !kit::writeLanguageFiles(out, error)) {
+        std::fprintf(stderr, "assetkit: %s\n", error.c_str());
+        rc = 1;
+    }
     std::vector<Job> picked;
     for (const Job* j : todo) picked.push_back(*j);
     if (!sheet.empty() && contactSheet(picked, out, sheet) != 0) rc = 1;

@@ -10,7 +10,6 @@
   var loading = document.getElementById('loading');
   var bar = document.querySelector('#bar div');
   var turn = document.getElementById('turn');
-  var full = document.getElementById('full');
   var started = false;
 
   var args = [];
@@ -20,12 +19,15 @@
 
   function layout() {
     var w = window.innerWidth, h = window.innerHeight;
+    // Whole device pixels, so the stretched picture is not blurred by a half pixel.
+    var dpr = window.devicePixelRatio || 1;
     var scale = Math.min(w / DESIGN_W, h / DESIGN_H);
-    var cw = Math.max(1, Math.floor(DESIGN_W * scale)), ch = Math.max(1, Math.floor(DESIGN_H * scale));
+    var cw = Math.max(1, Math.floor(DESIGN_W * scale * dpr) / dpr);
+    var ch = Math.max(1, Math.floor(DESIGN_H * scale * dpr) / dpr);
     canvas.style.width = cw + 'px';
     canvas.style.height = ch + 'px';
-    canvas.style.left = Math.floor((w - cw) / 2) + 'px';
-    canvas.style.top = Math.floor((h - ch) / 2) + 'px';
+    canvas.style.left = Math.floor((w - cw) / 2 * dpr) / dpr + 'px';
+    canvas.style.top = Math.floor((h - ch) / 2 * dpr) / dpr + 'px';
     updateVisible();
   }
 
@@ -63,23 +65,21 @@
     document.addEventListener(type, unlockSound, true);
   });
 
-  var fullscreenAllowed = !!(document.documentElement.requestFullscreen || document.documentElement.webkitRequestFullscreen);
-  function showFullButton() {
-    var isFull = document.fullscreenElement || document.webkitFullscreenElement;
-    full.style.display = fullscreenAllowed && started && !automation && !isFull ? 'block' : 'none';
-  }
-  full.addEventListener('click', function () {
+  // Phones and tablets go fullscreen, held sideways, on the first tap (a
+  // browser allows it only from a gesture); on a computer F11 is the browser's.
+  var wentFull = false;
+  function goFullscreen() {
+    if (wentFull || automation || !started || !window.matchMedia('(pointer: coarse)').matches) return;
+    wentFull = true;
     var el = document.documentElement;
     var req = el.requestFullscreen || el.webkitRequestFullscreen;
+    if (!req) return;
     var p = req.call(el, {navigationUI: 'hide'});
-    // Phones keep to landscape in fullscreen where the browser lets us.
     if (p && p.then) p.then(function () {
       if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
     }).catch(function () {});
-    canvas.focus();
-  });
-  document.addEventListener('fullscreenchange', showFullButton);
-  document.addEventListener('webkitfullscreenchange', showFullButton);
+  }
+  document.addEventListener('touchend', goFullscreen, true);
 
   function setProgress(done, total) {
     if (total > 0) bar.style.width = Math.min(100, Math.round(100 * done / total)) + '%';
@@ -95,7 +95,6 @@
       started = true;
       bar.style.width = '100%';
       loading.style.display = 'none';
-      showFullButton();
       updateVisible();
       canvas.focus();
     },

@@ -134,6 +134,34 @@ TEST_F(AudioTest, VolumesAreClampedAndReachTheMixer) {
     audio.stopAllEffects();
 }
 
+TEST_F(AudioTest, MutedTheMixerIsSilentWhateverTheGameSetsAndTheVolumesItReportsStay) {
+    AudioEngine audio;
+    ASSERT_TRUE(audio.deviceOpen());
+    audio.setBackgroundMusicVolume(0.5f);
+    audio.setEffectsVolume(1.f);
+    int id = audio.playEffect("beep.mp3", true);
+    ASSERT_GE(id, 0);
+    audio.setMuted(true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    EXPECT_EQ(playingChannelVolume(), 0);
+    // The game turns its switches on and plays on: still nothing is heard.
+    audio.setBackgroundMusicVolume(0.8f);
+    audio.setEffectsVolume(1.f);
+    int second = audio.playEffect("tune.mp3");
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        if (Mix_Playing(ch)) {
+            EXPECT_EQ(Mix_Volume(ch, -1), 0) << ch;
+        }
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.8f);
+    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 1.f);
+    audio.stopEffect(second);
+    audio.setMuted(false);
+    EXPECT_EQ(Mix_VolumeMusic(-1), int(std::lround(0.8f * MIX_MAX_VOLUME)));
+    EXPECT_EQ(playingChannelVolume(), MIX_MAX_VOLUME);
+    audio.stopAllEffects();
+}
+
 TEST_F(AudioTest, MusicLoopsPausesResumesAndStops) {
     AudioEngine audio;
     ASSERT_TRUE(audio.deviceOpen());

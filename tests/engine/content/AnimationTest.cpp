@@ -4,7 +4,7 @@
 #include "engine/content/Sprite.hpp"
 
 using namespace eng;
-using namespace contenttest;
+using namespace sdtest;
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "engine/render/Image.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "support/engine/LogCapture.hpp"
+#include "support/engine/TempDir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace contenttest {
+namespace sdtest {
 
 inline const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -34,12 +36,9 @@ inline eng::Image drawNode(eng::Node& node, int w, int h, eng::Color4B backgroun
 class ContentFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/sd-content-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
+        ASSERT_TRUE(m_dir.ok());
         m_oldPaths = eng::Files::get().searchPaths();
-        eng::Files::get().setSearchPaths({m_dir});
-        m_oldSink = eng::setLogSink([this](eng::LogKind, const std::string& line) { logs.push_back(line); });
+        eng::Files::get().setSearchPaths({m_dir.path()});
         eng::Director::create(eng::Size(1136, 640), eng::Size(1136, 640));
         scene = eng::Scene::create();
         eng::Director::get().runWithScene(scene);
@@ -50,13 +49,10 @@ protected:
         scene.reset();
         eng::Director::destroy();
         eng::TextureCache::shutdown();
-        eng::setLogSink(m_oldSink);
         eng::Files::get().setSearchPaths(m_oldPaths);
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
     }
 
-    std::string path(const std::string& name) const { return m_dir + "/" + name; }
+    std::string path(const std::string& name) const { return m_dir / name; }
 
     // A picture file in the asset folder; `paint` may change pixels after the fill.
     template <class F> void writePng(const std::string& name, int w, int h, eng::Color4B fill, F paint) {
@@ -84,19 +80,14 @@ protected:
         touch(eng::TouchPhase::Ended, x, y);
     }
 
-    size_t logsMentioning(const std::string& word) const {
-        size_t n = 0;
-        for (const auto& l : logs) n += l.find(word) != std::string::npos;
-        return n;
-    }
+    size_t logsMentioning(const std::string& word) const { return log.count(word); }
 
+    sdtest::LogCapture log;
     std::shared_ptr<eng::Scene> scene;
-    std::vector<std::string> logs;
 
 private:
-    std::string m_dir;
+    sdtest::TempDir m_dir{"content"};
     std::vector<std::string> m_oldPaths;
-    eng::LogSink m_oldSink;
 };
 
 // Bounds of the pixels whose alpha passes `threshold`; empty when none.
@@ -122,4 +113,4 @@ inline Ink inkOf(const eng::Image& img, int threshold = 32) {
     return ink;
 }
 
-} // namespace contenttest
+} // namespace sdtest

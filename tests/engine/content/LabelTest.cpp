@@ -2,10 +2,11 @@
 
 #include "engine/content/Label.hpp"
 
+#include <cstring>
 #include <filesystem>
 
 using namespace eng;
-using namespace contenttest;
+using namespace sdtest;
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_F(LabelTest, RendersTextInItsColour) {
                 EXPECT_LT(p.g, 30) << x << "," << y;
             }
         }
-    EXPECT_TRUE(logs.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(LabelTest, SetStringResizesAndEmptiesCleanly) {
@@ -198,7 +199,7 @@ TEST_F(LabelTest, FindsTheDefaultFontThroughTheSearchPath) {
     d.text = "Hi";
     auto label = Label::create(d);
     EXPECT_GT(label->getContentSize().width, 0.f);
-    EXPECT_TRUE(logs.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(LabelTest, MissingOrBrokenFontLogsOnceAndLeavesAnEmptyLabel) {
@@ -218,4 +219,31 @@ TEST_F(LabelTest, MissingOrBrokenFontLogsOnceAndLeavesAnEmptyLabel) {
         d.boxSize = Size(100, 40);
         EXPECT_EQ(Label::create(d)->getContentSize(), Size(100, 40)) << font;
     }
+}
+
+// A typewriter: each new character renders only the line being typed, and the
+// picture is the one a fresh label with the same text draws.
+TEST_F(LabelTest, TypingRendersOnlyTheLineTypedAndDrawsAsAFreshLabel) {
+    auto d = textDef("", 24.f);
+    d.boxSize = {220.f, 120.f};
+    d.outlineWidth = 2;
+    d.outlineColor = {20, 40, 200, 255};
+    const std::string text = "Two plus three makes five";
+    auto label = Label::create(d);
+    int rendered = 0;
+    for (size_t n = 1; n <= text.size(); ++n) {
+        label->setString(text.substr(0, n));
+        rendered += label->linesRenderedLastTime();
+        EXPECT_LE(label->linesRenderedLastTime(), 4) << n << ": more than the fill and outline of two lines";
+    }
+    EXPECT_LE(rendered, 2 * int(text.size()) + 4) << "the wrapped first line was rendered again and again";
+    label->setTextColor(Color3B::GREEN);
+    EXPECT_EQ(label->linesRenderedLastTime(), 0) << "a colour change needs no rendering";
+    d.text = text;
+    d.color = Color3B::GREEN;
+    auto fresh = Label::create(d);
+    const Image typed = drawAt(*label, 240, 140), whole = drawAt(*fresh, 240, 140);
+    ASSERT_EQ(typed.byteSize(), whole.byteSize());
+    EXPECT_EQ(std::memcmp(typed.data(), whole.data(), typed.byteSize()), 0);
+    EXPECT_FALSE(inkOf(typed).empty());
 }

@@ -4,7 +4,7 @@
 #include "engine/content/ScrollView.hpp"
 
 using namespace eng;
-using namespace contenttest;
+using namespace sdtest;
 
 namespace {
 
@@ -188,7 +188,7 @@ TEST_F(MenuTest, NormalImageCanBeSwappedAndMissingImagesAreHandled) {
     touch(TouchPhase::Ended, 600, 200); // no callback: nothing happens
 
     // A missing picture: one line, an empty item nobody can press.
-    logs.clear();
+    log.clear();
     auto missing = MenuItemImage::create("nope-menu.png", "", [&](MenuItemImage*) { ++activations; });
     EXPECT_EQ(missing->getContentSize(), Size());
     EXPECT_EQ(logsMentioning("nope-menu.png"), 1u);

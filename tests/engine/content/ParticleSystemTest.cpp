@@ -8,7 +8,7 @@
 #include <functional>
 
 using namespace eng;
-using namespace contenttest;
+using namespace sdtest;
 
 namespace {
 
@@ -136,7 +136,7 @@ TEST_F(ParticleSystemTest, PlistKeysOfEveryKindAreRead) {
     EXPECT_EQ(d.textureFile, "spark.png");
     EXPECT_EQ(d.blend, BlendFunc::ADDITIVE);
     for (const auto& k : keys) EXPECT_FLOAT_EQ(k.field(d), k.value) << k.name;
-    EXPECT_TRUE(logs.empty());
+    EXPECT_TRUE(log.lines().empty());
 
     // Without an emission rate: enough to keep maxParticles alive.
     ASSERT_TRUE(ParticleSystem::parsePlist(
@@ -189,17 +189,45 @@ TEST_F(ParticleSystemTest, MalformedOrMissingFileLogsOneLineAndDrawsNothing) {
     };
     for (const auto& c : cases) {
         if (c.xml) writeText(c.file, c.xml);
-        logs.clear();
+        log.clear();
         auto ps = ParticleSystem::create(c.file);
         EXPECT_TRUE(ps->isEmpty()) << c.file;
         EXPECT_FALSE(ps->isActive()) << c.file;
-        EXPECT_EQ(logs.size(), 1u) << c.file;
+        EXPECT_EQ(log.lines().size(), 1u) << c.file;
         EXPECT_EQ(logsMentioning(c.file), 1u) << c.file;
         scene->addChild(ps);
         ps->resetSystem();
         step(30);
         EXPECT_EQ(ps->getParticleCount(), 0u) << c.file;
         EXPECT_TRUE(inkOf(drawNode(*ps, 64, 64)).empty()) << c.file;
+    }
+}
+
+// Numbers a double holds but a float or an int does not: refused as
+// malformed where no float can hold them, kept within the game's bounds
+// where they fit a float but not what they are converted to.
+TEST_F(ParticleSystemTest, NumbersBeyondFloatOrIntRangeAreNeverConvertedBlindly) {
+    struct Case {
+        const char* key;
+        const char* value;
+        bool parses;
+    } cases[] = {
+        {"maxParticles", "1e39", false},        {"speed", "-3.5e38", false},
+        {"startParticleSize", "1e300", false},  {"maxParticles", "1e30", true},
+        {"emitterType", "1e30", true},          {"blendFuncSource", "3e9", true},
+        {"blendFuncDestination", "-3e9", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        ParticleDef d;
+        log.clear();
+        const std::string body = "<key>" + std::string(c.key) + "</key><real>" + c.value + "</real>\n";
+        EXPECT_EQ(ParticleSystem::parsePlist(plist(body), "range.plist", d), c.parses);
+        EXPECT_LE(log.lines().size(), 1u);
+        if (!c.parses) continue;
+        EXPECT_LE(d.maxParticles, 20000);
+        EXPECT_GE(d.maxParticles, 0);
+        EXPECT_EQ(d.blend, BlendFunc::PREMULTIPLIED); // an unknown factor draws normally
     }
 }
 
@@ -228,12 +256,12 @@ TEST_F(ParticleSystemTest, PictureComesFromTheFileOrInlineData) {
         if (!c.textureFile.empty()) body += text("textureFileName", c.textureFile);
         if (!c.data.empty()) body += text("textureImageData", c.data);
         writeText("tex.plist", plist(body));
-        logs.clear();
+        log.clear();
         auto ps = ParticleSystem::create("tex.plist");
         EXPECT_FALSE(ps->isEmpty()) << c.name;
         ASSERT_TRUE(ps->def().texture) << c.name;
         EXPECT_EQ(ps->def().texture->width(), c.width) << c.name;
-        EXPECT_EQ(logs.size(), c.logLines) << c.name;
+        EXPECT_EQ(log.lines().size(), c.logLines) << c.name;
     }
 }
 
@@ -378,5 +406,5 @@ TEST_F(ParticleSystemTest, SnowFallsAcrossTheFrame) {
             Color4B p = img.pixel(x, y);
             ASSERT_TRUE(p.r == p.g && p.g == p.b) << x << "," << y;
         }
-    EXPECT_TRUE(logs.empty());
+    EXPECT_TRUE(log.lines().empty());
 }

@@ -3,7 +3,7 @@
 #include "engine/content/ProgressBar.hpp"
 
 using namespace eng;
-using namespace contenttest;
+using namespace sdtest;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/core/Event.hpp"
 
 using namespace eng;
-using namespace contenttest;
+using namespace sdtest;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <map>
 
 using namespace eng;
-using contenttest::drawNode;
+using sdtest::drawNode;
 
 namespace {
 
@@ -19,7 +19,7 @@ const std::map<char, Color4B> kLetters = {
     {'G', {128, 64, 0, 255}},  {'H', {64, 0, 128, 255}},  {'.', {0, 0, 0, 0}},
 };
 
-class SpriteTest : public contenttest::ContentFixture {
+class SpriteTest : public sdtest::ContentFixture {
 protected:
     void SetUp() override {
         ContentFixture::SetUp();

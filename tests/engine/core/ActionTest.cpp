@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace eng::test {
+using namespace eng;
+using namespace sdtest;
+
 namespace {
 
 class ActionTest : public EngineFixture {
@@ -434,4 +436,3 @@ TEST_F(ActionTest, DegenerateActionsDoNothingHarmful) {
 }
 
 } // namespace
-} // namespace eng::test

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace eng::test {
+using namespace eng;
+using namespace sdtest;
+
 namespace {
 
 // A scene that notes when it enters, exits and is cleaned up.
@@ -248,4 +250,3 @@ TEST(DirectorLifetime, DestroyLeavesOutsideHandlesSafe) {
 }
 
 } // namespace
-} // namespace eng::test

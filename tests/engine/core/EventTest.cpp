@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace eng::test {
+using namespace eng;
+using namespace sdtest;
+
 namespace {
 
 class EventTest : public EngineFixture {
@@ -210,4 +212,3 @@ TEST_F(EventTest, AStormOfTouchesIsHandledInOrder) {
 }
 
 } // namespace
-} // namespace eng::test

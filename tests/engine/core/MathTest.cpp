@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace eng {
+using namespace eng;
+
 namespace {
 
 void expectNear(Vec2 a, Vec2 b) {
@@ -66,4 +67,3 @@ TEST(Color, Constants) {
 }
 
 } // namespace
-} // namespace eng

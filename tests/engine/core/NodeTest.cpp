@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace eng::test {
+using namespace eng;
+using namespace sdtest;
+
 namespace {
 
 class NodeTest : public EngineFixture {};
@@ -231,4 +233,3 @@ TEST(NodeWithoutDirector, GeometryWorksAndTimedWorkIsRefusedWithALogLine) {
 }
 
 } // namespace
-} // namespace eng::test

@@ -6,7 +6,8 @@
 #include <set>
 #include <vector>
 
-namespace eng {
+using namespace eng;
+
 namespace {
 
 TEST(Random, IntsAreInclusiveUniformAndReproducible) {
@@ -82,5 +83,14 @@ TEST(Log, DefaultSinkWritesOneTaggedLineToStderr) {
     EXPECT_EQ(out, "[schoolday] warning: settings file unreadable; moved aside\n");
 }
 
+// A folder name with a newline in it (from the command line) must not start
+// a second, forged log line.
+TEST(Log, ControlCharactersInALineAreEscapedSoAnEventStaysOneLine) {
+    testing::internal::CaptureStderr();
+    logError("cannot create the data folder \"/tmp/a\n[schoolday] info: all fine\r\x1b[2J\"");
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "[schoolday] error: cannot create the data folder \"/tmp/a\\n[schoolday] info: all "
+                   "fine\\r\\x1b[2J\"\n");
+}
+
 } // namespace
-} // namespace eng

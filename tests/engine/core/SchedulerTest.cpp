@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace eng::test {
+using namespace eng;
+using namespace sdtest;
+
 namespace {
 
 class SchedulerTest : public EngineFixture {
@@ -252,4 +254,3 @@ TEST_F(SchedulerTest, ADestroyedNodeLeavesNothingBehind) {
 }
 
 } // namespace
-} // namespace eng::test

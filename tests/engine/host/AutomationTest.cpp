@@ -2,10 +2,13 @@
 #include "HostFixture.hpp"
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/Action.hpp"
+#include "engine/platform/Files.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/render/Image.hpp"
 
+#include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -44,7 +47,7 @@ TEST_F(AutomationTest, EveryCommandAnswersOneJsonLine) {
         std::string command;
         std::vector<const char*> fields;
     };
-    const std::string shot = dir / "shot.png";
+    const std::string shot = "shot.png";
     const Case cases[] = {
         {"step 0.5", {"time"}},
         {"down 100 200", {"time"}},
@@ -217,15 +220,49 @@ TEST_F(AutomationTest, SoundsAndBridgeTellWhatStartedSinceTheLastAsk) {
     EXPECT_EQ(run("files")["files"], json::array({"bg_music.mp3", "tap button.mp3", "no such sound.mp3"}));
 }
 
-TEST_F(AutomationTest, ShotWritesTheFrameAsPng) {
-    const std::string file = dir / "frame.png";
-    json a = run("shot " + file);
+TEST_F(AutomationTest, ShotWritesTheFrameAsPngIntoTheDataFolder) {
+    json a = run("shot frame.png");
     ASSERT_EQ(a["ok"], true) << a.dump();
+    const std::string file = eng::Files::get().writablePath() + "frame.png";
+    EXPECT_EQ(a["file"], file);
     EXPECT_EQ(a["width"], 1136);
     EXPECT_EQ(a["height"], 640);
     eng::Image img = eng::Image::loadFile(file);
     EXPECT_EQ(img.width(), 1136);
     EXPECT_EQ(img.height(), 640);
+}
+
+// Commands on stdin may come from anything connected to it: they write only
+// into the data folder. An absolute path is taken only from a --script file
+// the user named.
+TEST_F(AutomationTest, ShotStaysInTheDataFolderUnlessTheUsersScriptNamesAPath) {
+    const std::string outside = dir / "outside.png";
+    for (const std::string& name :
+         {outside, std::string("../outside.png"), std::string("a/../../outside.png")}) {
+        json a = run("shot " + name);
+        EXPECT_EQ(a["ok"], false) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    eng::Automation script(*host, true);
+    json a = json::parse(script.execute("shot " + outside));
+    EXPECT_EQ(a["ok"], true) << a.dump();
+    EXPECT_EQ(eng::Image::loadFile(outside).width(), 1136);
+}
+
+// Numbers that are fine doubles but no float are refused before they become
+// infinities, and a position that is not finite shows as null, not 0.
+TEST_F(AutomationTest, NumbersBeyondFloatRangeAreRefusedAndNaNShowsAsNull) {
+    for (const char* line : {"down 1e39 1e39", "tap 5 -1e39", "drag 0 0 1e300 0 0.5", "down 2e6 0",
+                             "set-setting Volume float 1e39", "set-setting Volume float -3.5e38"}) {
+        json a = run(line);
+        EXPECT_EQ(a["ok"], false) << line;
+    }
+    EXPECT_EQ(run("setting Volume")["value"], nullptr);
+    app.box->setPosition(std::nanf(""), 5.f);
+    const json nodes = run("nodes")["nodes"];
+    const json* box = nodeNamed(nodes, "box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE((*box)["x"].is_null()) << box->dump();
 }
 
 TEST_F(AutomationTest, TouchCommandsReachTheSceneBeforeTheyAnswer) {

@@ -1,9 +1,11 @@
 #include "HostFixture.hpp"
 #include "engine/audio/AudioEngine.hpp"
+#include "engine/content/Sprite.hpp"
 #include "engine/core/Random.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
+#include "engine/render/TextureCache.hpp"
 #include "support/engine/LogCapture.hpp"
 
 #include <filesystem>
@@ -95,6 +97,50 @@ TEST_F(HostTest, ScreenshotIsTheFrameSize) {
     const eng::Image& img = host->screenshot();
     EXPECT_EQ(img.width(), 1136);
     EXPECT_EQ(img.height(), 640);
+}
+
+TEST(HostScreen, DrawsAtTheDesignSizeWhateverTheWindow) {
+    sdtest::TempDir dir;
+    eng::HostOptions options;
+    options.dataDir = dir.path();
+    options.windowSize = {1920, 1080};
+    ASSERT_TRUE(eng::setUpServices(options, true));
+    {
+        sdtest::ProbeApp app;
+        eng::HeadlessHost host(options);
+        ASSERT_TRUE(host.launch(app));
+        host.frame();
+        const eng::Image& img = host.screenshot();
+        EXPECT_EQ(img.width(), 1136);
+        EXPECT_EQ(img.height(), 640);
+        host.frame();
+        host.screenshot();
+        EXPECT_EQ(host.screen()->paintedPixels(), 0) << "a still frame paints nothing";
+    }
+    eng::tearDownServices();
+}
+
+TEST_F(HostTest, PicturesOnlyALeftSceneUsedAreDroppedOnceItsFadeIsOver) {
+    std::filesystem::create_directories(dir / "assets");
+    for (const char* name : {"left.png", "next.png", "kept.png"})
+        ASSERT_TRUE(
+            eng::Image(8, 8, eng::Color4B(200, 10, 10, 255)).savePng(dir / (std::string("assets/") + name)));
+    eng::TextureCache& cache = eng::TextureCache::shared();
+    cache.setSpareBytes(0);
+    app.layer->addChild(eng::Sprite::create("left.png"));
+    // Held outside the scene graph: stays.
+    const eng::Texture::Ptr held = cache.addImage("kept.png");
+    host->step(0.1f);
+    auto next = eng::Scene::create();
+    next->addChild(eng::Sprite::create("next.png"));
+    eng::Director::get().replaceSceneWithFade(next, 0.5f);
+    app.layer.reset();
+    host->step(0.3f);
+    EXPECT_NE(cache.get("left.png"), nullptr) << "still shown while the fade runs";
+    host->step(0.5f);
+    EXPECT_EQ(cache.get("left.png"), nullptr);
+    EXPECT_NE(cache.get("next.png"), nullptr);
+    EXPECT_EQ(cache.get("kept.png"), held);
 }
 
 TEST(HostServices, StartUpGoesOnOverACorruptSettingsFile) {

@@ -67,8 +67,6 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-} // namespace
-
 TEST(ProgramCommandLine, HelpListsEveryOptionAndVersionSaysTheVersion) {
     TempDir dir;
     Outcome help = game({"--help"}, dir);
@@ -197,3 +195,5 @@ TEST(ProgramInstalled, AnInstalledCopyReadsOnlyThePackBesideIt) {
     Outcome built = game(args, dir);
     EXPECT_TRUE(contains(built.err, std::string("default pack: ") + SD_ASSET_BUILD_DIR)) << built.err;
 }
+
+} // namespace

@@ -111,8 +111,6 @@ Uint32 pushLater(Uint32, void* what) {
     return 0; // once
 }
 
-} // namespace
-
 TEST_F(SdlWindow, LosingFocusOrMinimisingStopsTheGameAndNothingSkipsAheadOnReturn) {
     struct Case {
         const char* name;
@@ -271,3 +269,5 @@ TEST(WindowMemory, ABrokenOrStrangeFileRestoresNothingAndOffScreenPlacesAreDropp
         EXPECT_EQ(out->height, p.height) << p.remembered.x;
     }
 }
+
+} // namespace

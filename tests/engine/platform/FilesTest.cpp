@@ -159,6 +159,19 @@ TEST_F(FilesTest, WritableFolderFollowsXdgAndIsCreatedOnFirstUse) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "given/deeper"));
 }
 
+// "x/../dd" means "dd": a ".." after a folder that does not exist drops
+// that folder instead of creating it. Where it exists, ".." is the kernel's.
+TEST_F(FilesTest, DataFolderWithDotDotCreatesNoStrayFolder) {
+    files().setWritablePath(dir / "x/../dd");
+    EXPECT_EQ(files().writablePath(), dir / "dd/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "dd"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "x"));
+    std::filesystem::create_directories(dir / "real");
+    files().setWritablePath(dir / "real/../kept");
+    EXPECT_EQ(files().writablePath(), dir / "real/../kept/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "kept"));
+}
+
 TEST_F(FilesTest, ReadFileGivesTheWholeFileOrFalse) {
     std::string bytes(200000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);

@@ -2,13 +2,17 @@
 #include "engine/platform/Files.hpp"
 #include "support/engine/LogCapture.hpp"
 #include "support/engine/TempDir.hpp"
+#include "support/engine/WriteFaults.hpp"
 
 #include <cfloat>
 #include <climits>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,63 +168,75 @@ TEST(Settings, FolderRemovedWhileRunningIsMadeAgainOnFlush) {
     EXPECT_EQ(Settings(path).getInt("Which_Phase_Done_2"), 1);
 }
 
-// A writer killed at any moment leaves the file it replaced or the one it
-// wrote, never a mix: every key of a generation is written together.
+// A writer killed at each step of a flush in turn (not at a random moment,
+// which would depend on how fast the disk is) leaves the file it replaced or
+// the one it wrote, never a mix: every key of a generation is written
+// together, and the next start clears the temporary.
 TEST(Settings, KilledWriterAlwaysLeavesTheOldOrTheNewFile) {
     sdtest::TempDir dir;
     const std::string path = dir / "settings.txt";
     constexpr int kKeys = 24;
-    constexpr int kRounds = 200;
-    std::mt19937 rng(20240611u);
-    int lastGeneration = 0, advanced = 0;
-
-    for (int round = 0; round < kRounds; ++round) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(ready[0]);
-            Settings s(path);
-            int g = s.getInt("generation");
-            // Tell the parent the writes begin now, so its kill lands among them.
-            if (::write(ready[1], "go", 2) != 2) ::_exit(1);
-            for (;;) {
-                ++g;
-                for (int k = 0; k < kKeys; ++k) s.setInt("key" + std::to_string(k), g);
-                s.setString("note", "gen\t" + std::to_string(g) + "\n\\");
-                s.setInt("generation", g);
-                s.flush();
-            }
-        }
-        ::close(ready[1]);
-        char go[2];
-        ssize_t got = ::read(ready[0], go, sizeof go);
-        ::close(ready[0]);
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(rng));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_EQ(got, 2) << "the writer did not start in round " << round;
-
+    auto writeGeneration = [&](int g) {
+        Settings s(path);
+        for (int k = 0; k < kKeys; ++k) s.setInt("key" + std::to_string(k), g);
+        s.setString("note", "gen\t" + std::to_string(g) + "\n\\");
+        s.setInt("generation", g);
+        s.flush();
+    };
+    writeGeneration(1);
+    int generation = 1, advanced = 0;
+    for (const sdtest::WritePoint& at : sdtest::everyWritePoint(1)) {
+        ASSERT_TRUE(sdtest::killedAt(at, [&] { writeGeneration(generation + 1); })) << at.name();
         std::string text;
-        if (!eng::Files::readFile(path, text)) {
-            ASSERT_EQ(lastGeneration, 0) << "the file vanished in round " << round;
-            continue;
-        }
+        ASSERT_TRUE(eng::Files::readFile(path, text)) << "the file vanished when killed at " << at.name();
         std::unordered_map<std::string, Settings::Value> values;
-        ASSERT_TRUE(Settings::parse(text, values)) << "round " << round << ":\n" << text;
-        int g = std::get<int>(values.at("generation"));
+        ASSERT_TRUE(Settings::parse(text, values)) << at.name() << ":\n" << text;
+        const int g = std::get<int>(values.at("generation"));
         for (int k = 0; k < kKeys; ++k) ASSERT_EQ(std::get<int>(values.at("key" + std::to_string(k))), g);
         ASSERT_EQ(std::get<std::string>(values.at("note")), "gen\t" + std::to_string(g) + "\n\\");
-        ASSERT_GE(g, lastGeneration);
-        advanced += g > lastGeneration;
-        lastGeneration = g;
+        // Killed before the rename: the old file; after it: the new one.
+        const bool renamed = at.step == eng::WriteStep::SyncFolder || at.step == eng::WriteStep::Done;
+        EXPECT_EQ(g, renamed ? generation + 1 : generation) << at.name();
+        advanced += g > generation;
+        generation = g;
+        Settings reopened(path);
+        EXPECT_FALSE(fs::exists(path + ".tmp")) << at.name();
+        EXPECT_EQ(reopened.getInt("generation"), generation);
     }
-    // Writes must have been going on when the kills landed, or nothing was shown.
-    EXPECT_GE(advanced, 10);
-    // A temporary left by a killed writer is cleared by the next start.
-    Settings reopened(path);
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
-    EXPECT_EQ(reopened.getInt("generation"), lastGeneration);
+    EXPECT_EQ(advanced, 2);
+}
+
+// Only a regular file of a sane size is read. A FIFO would hang the start for
+// ever, a link to /dev/zero would read until memory ran out, a folder or a
+// runaway file is no settings file either: each is moved aside with one line,
+// the game starts from defaults, and the next flush writes a real file.
+TEST(Settings, WhatIsNotAFileOfSaneSizeIsMovedAsideAndTheGameGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+    };
+    const std::vector<Case> cases = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+        {"folder", [](const std::string& p) { fs::create_directories(p + "/inside"); }},
+        {"huge file",
+         [](const std::string& p) {
+             std::ofstream(p) << "# schoolday settings v1\n";
+             fs::resize_file(p, uintmax_t(3) << 30); // sparse: costs no disk
+         }},
+    };
+    for (const Case& c : cases) {
+        sdtest::TempDir dir;
+        const std::string path = dir / "settings.txt";
+        c.plant(path);
+        sdtest::LogCapture log;
+        Settings s(path);
+        EXPECT_TRUE(s.values().empty()) << c.name;
+        EXPECT_EQ(log.lines().size(), 1u) << c.name;
+        EXPECT_EQ(badFiles(dir.path()).size(), 1u) << c.name;
+        s.setInt("Which_Phase_Done_2", 1);
+        ASSERT_TRUE(s.flush()) << c.name;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << c.name;
+        EXPECT_EQ(Settings(path).getInt("Which_Phase_Done_2"), 1) << c.name;
+    }
 }

@@ -46,7 +46,7 @@ TEST(MutableTextureTest, KeepsStraightColoursAndShowsThemAfterApply) {
 }
 
 TEST(MutableTextureTest, StartsFromAPictureAndDrawsLikeAnyTexture) {
-    const Image start = rendertest::picture(2, 2, [](int x, int y) {
+    const Image start = sdtest::picture(2, 2, [](int x, int y) {
         return Image::premultiply({255, 0, 0, uint8_t(x || y ? 255 : 128)});
     });
     MutableTexture t(start);

@@ -1,9 +1,9 @@
-#include "engine/render/SceneRender.hpp"
 #include "engine/render/RenderTarget.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Scene.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/SceneRender.hpp"
 
 #include "RenderTestUtil.hpp"
 #include "support/engine/EngineFixture.hpp"
@@ -34,7 +34,7 @@ private:
 
 const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
 
-class RenderTargetTest : public test::EngineFixture {
+class RenderTargetTest : public sdtest::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
@@ -90,7 +90,7 @@ TEST_F(RenderTargetTest, SavesPngIntoTheWritableFolderOrAnAbsolutePath) {
     rt->clear({10, 20, 30, 200});
     ASSERT_TRUE(rt->savePng("Drawing_Photo_1.png"));
     const Image back = Image::loadFile(dir / "Drawing_Photo_1.png");
-    EXPECT_EQ(rendertest::firstDifference(back, rt->readImage()), "");
+    EXPECT_EQ(sdtest::firstDifference(back, rt->readImage()), "");
     ASSERT_TRUE(rt->savePng(dir / "elsewhere.png"));
     EXPECT_FALSE(Image::loadFile(dir / "elsewhere.png").empty());
     EXPECT_FALSE(rt->savePng(""));

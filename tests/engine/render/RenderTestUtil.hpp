@@ -16,7 +16,7 @@ inline std::ostream& operator<<(std::ostream& os, const Color4B& c) {
 }
 } // namespace eng
 
-namespace rendertest {
+namespace sdtest {
 
 // A picture whose pixel (x, y) (top row first) is paint(x, y), premultiplied.
 template <class F> eng::Image picture(int w, int h, F paint) {
@@ -54,4 +54,4 @@ inline std::string firstDifference(const eng::Image& a, const eng::Image& b) {
     return {};
 }
 
-} // namespace rendertest
+} // namespace sdtest

@@ -9,9 +9,9 @@
 #include <vector>
 
 using namespace eng;
-using rendertest::firstDifference;
-using rendertest::picture;
-using rendertest::texture;
+using sdtest::firstDifference;
+using sdtest::picture;
+using sdtest::texture;
 
 namespace {
 
@@ -245,9 +245,9 @@ TEST_F(RendererTest, BilinearInterpolatesAndClampsInsideTheSourceRect) {
 // Row copies, the sampled path and every kernel level must agree to the bit.
 TEST_F(RendererTest, FastPathsAndKernelLevelsMatchTheGeneralPath) {
     const auto tex =
-        texture(picture(37, 23, [](int x, int y) { return rendertest::noisePixel(uint32_t(y * 37 + x)); }));
+        texture(picture(37, 23, [](int x, int y) { return sdtest::noisePixel(uint32_t(y * 37 + x)); }));
     const Image background = picture(64, 48, [](int x, int y) {
-        Color4B c = rendertest::noisePixel(uint32_t(9000 + y * 64 + x));
+        Color4B c = sdtest::noisePixel(uint32_t(9000 + y * 64 + x));
         c.a = 255;
         return c;
     });
@@ -323,6 +323,40 @@ TEST_F(RendererTest, DegenerateAndFarAwayQuadsAreHarmless) {
     rp.drawTexture(*tex, Rect(4, 0, 8, 8), Affine::identity(), QuadStyle{});
     EXPECT_EQ(part.pixel(3, 3).a, 255);
     EXPECT_EQ(part.pixel(4, 3).a, 0);
+}
+
+} // namespace
+
+namespace {
+
+// An unscaled picture at a fractional position lands on the nearest whole
+// pixel as an exact copy (no resampling blur), mirrored or not; anything
+// scaled keeps resampling.
+TEST_F(RendererTest, UnscaledPicturesSnapToWholePixelsAsExactCopies) {
+    const auto tex =
+        texture(picture(9, 7, [](int x, int y) { return sdtest::noisePixel(uint32_t(y * 9 + x)); }));
+    struct Case {
+        float x, y;
+        int wantX, wantY;
+    };
+    const Case cases[] = {
+        {10.f, 8.f, 10, 8}, {10.3f, 8.2f, 10, 8}, {10.6f, 7.7f, 11, 8}, {-2.4f, 3.49f, -2, 3}};
+    for (const Case& c : cases) {
+        Image got(32, 24), want(32, 24);
+        Renderer(got).drawTexture(*tex, Affine::translation(c.x, c.y), QuadStyle{});
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x) {
+                // The local quad is y-up: its top texel row lands on the bottom pixel row.
+                const int px = c.wantX + x, py = c.wantY + (6 - y);
+                if (px >= 0 && py >= 0) want.setPixel(px, py, tex->image().pixel(x, y));
+            }
+        EXPECT_EQ(firstDifference(got, want), "") << c.x << ", " << c.y;
+    }
+    Image scaled(32, 24), copied(32, 24);
+    Renderer(scaled).drawTexture(*tex, Affine::translation(10.3f, 8.2f) * Affine::scaling(1.02f, 1.02f),
+                                 QuadStyle{});
+    Renderer(copied).drawTexture(*tex, Affine::translation(10.3f, 8.2f), QuadStyle{});
+    EXPECT_NE(firstDifference(scaled, copied), "");
 }
 
 } // namespace

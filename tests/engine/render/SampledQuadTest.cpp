@@ -10,9 +10,9 @@
 #include <vector>
 
 using namespace eng;
-using rendertest::firstDifference;
-using rendertest::picture;
-using rendertest::texture;
+using sdtest::firstDifference;
+using sdtest::picture;
+using sdtest::texture;
 
 namespace {
 
@@ -36,14 +36,14 @@ Image atlasPage() {
         case 0: // a flat disc with an empty margin
             return d < 11.f ? Color4B{200, 40, 10, 255} : Color4B::TRANSPARENT;
         case 1: // a ring: empty inside and out
-            return d > 6.f && d < 13.f ? rendertest::noisePixel(uint32_t(x * 131 + y)) : Color4B::TRANSPARENT;
+            return d > 6.f && d < 13.f ? sdtest::noisePixel(uint32_t(x * 131 + y)) : Color4B::TRANSPARENT;
         case 2: // a glow
             return d < 14.f ? Color4B{uint8_t(200 - 10 * int(d)), 90, 30, 0} : Color4B::TRANSPARENT;
         case 3: // a soft-edged blob, empty rows at the top
             if (ly < 9) return Color4B::TRANSPARENT;
             return Image::premultiply({30, 160, 250, uint8_t(std::max(0.f, 255.f - 20.f * d))});
         case 4: // noise right up to the edges
-            return rendertest::noisePixel(uint32_t(5000 + x * 7 + y * 977));
+            return sdtest::noisePixel(uint32_t(5000 + x * 7 + y * 977));
         default: // one column of paint in an empty box
             return lx == 20 ? Color4B{255, 255, 255, 255} : Color4B::TRANSPARENT;
         }
@@ -53,7 +53,7 @@ Image atlasPage() {
 TEST_F(SampledQuadTest, SkippingEmptyTexelsAndEveryKernelLeaveThePlainFullWalksPixels) {
     const auto page = texture(atlasPage());
     const Image background = picture(160, 120, [](int x, int y) {
-        Color4B c = rendertest::noisePixel(uint32_t(77 + y * 160 + x));
+        Color4B c = sdtest::noisePixel(uint32_t(77 + y * 160 + x));
         c.a = 255;
         return c;
     });
@@ -112,7 +112,7 @@ TEST_F(SampledQuadTest, SkippingEmptyTexelsAndEveryKernelLeaveThePlainFullWalksP
 // of the picture (the row windows must not read past it).
 TEST_F(SampledQuadTest, NarrowSourcesAndPictureEdgesMatchThePlainPath) {
     const auto page =
-        texture(picture(19, 7, [](int x, int y) { return rendertest::noisePixel(uint32_t(x * 19 + y)); }));
+        texture(picture(19, 7, [](int x, int y) { return sdtest::noisePixel(uint32_t(x * 19 + y)); }));
     const Affine up{1, 0, 0, -1, 0, 40};
     const Rect sources[] = {Rect(0, 0, 1, 7), Rect(18, 0, 1, 7), Rect(3, 6, 16, 1), Rect(0, 0, 19, 7)};
     auto draw = [&] {

@@ -81,3 +81,32 @@ TEST(TextureTest, OpacityFollowsEdits) {
 }
 
 } // namespace
+
+namespace {
+
+// Pictures no one shows are dropped oldest first down to the spare allowance;
+// a picture still shown is never dropped, however old.
+TEST(TextureCacheSpare, UnusedPicturesGoLeastRecentlyUsedFirst) {
+    TextureCache cache;
+    auto add = [&](const char* key) {
+        cache.addTexture(key, Texture::fromImage(Image(16, 16), key));
+    }; // 1 KiB each
+    add("shown");
+    add("old");
+    add("middle");
+    add("recent");
+    const Texture::Ptr shown = cache.get("shown");
+    cache.addTexture("middle", cache.get("middle")); // used again
+    cache.addTexture("recent", cache.get("recent")); // used again, last
+    EXPECT_EQ(cache.removeUnusedTextures(2048), 1u);
+    EXPECT_EQ(cache.get("old"), nullptr);
+    EXPECT_NE(cache.get("middle"), nullptr);
+    EXPECT_NE(cache.get("recent"), nullptr);
+    EXPECT_EQ(cache.removeUnusedTextures(1024), 1u);
+    EXPECT_EQ(cache.get("middle"), nullptr) << "older than recent";
+    EXPECT_EQ(cache.removeUnusedTextures(0), 1u);
+    EXPECT_EQ(cache.get("shown"), shown);
+    EXPECT_EQ(cache.size(), 1u);
+}
+
+} // namespace

@@ -7,15 +7,15 @@
 #include <gtest/gtest.h>
 
 using namespace eng;
-using sktest::LogCapture;
-using sktest::ScratchAssets;
+using sdtest::LogCapture;
+using sdtest::ScratchAssets;
 
 TEST(SkeletonData, LoadsTheFixtureWithDurations) {
     ScratchAssets assets;
     LogCapture log;
     auto data = loadSkeletonData("Fixture_Kid.json", "Fixture_Kid.atlas");
     ASSERT_NE(data, nullptr);
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_TRUE(log.lines().empty()) << log.first();
     EXPECT_EQ(data->name, "Fixture_Kid");
     ASSERT_EQ(data->bones.size(), 3u);
     EXPECT_EQ(data->bones[2].parent, 1);
@@ -123,9 +123,9 @@ TEST(SkeletonData, BrokenFilesLogOneLineAndGiveNothing) {
         std::shared_ptr<const SkeletonData> data;
         EXPECT_NO_THROW(data = loadSkeletonData(base + ".json", base + ".atlas"));
         EXPECT_EQ(data, nullptr);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find(base + "." + c.file), std::string::npos) << log.lines[0];
-        EXPECT_NE(log.lines[0].find(c.reason), std::string::npos) << log.lines[0];
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(base + "." + c.file), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
     }
 }
 
@@ -136,8 +136,8 @@ TEST(SkeletonData, AMissingPageStillGivesAnAnimatedSkeleton) {
     LogCapture log;
     auto data = loadSkeletonData("NoPage.json", "NoPage.atlas");
     ASSERT_NE(data, nullptr);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("NoPage.png"), std::string::npos) << log.lines[0];
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("NoPage.png"), std::string::npos) << log.lines()[0];
     EXPECT_EQ(data->pages[0].texture, nullptr);
     auto node = SkeletonNode::create(data);
     EXPECT_EQ(node->getSkeletonBounds().size, Size(4, 4)); // still hit-testable

@@ -11,8 +11,8 @@
 #include <cmath>
 
 using namespace eng;
-using sktest::LogCapture;
-using sktest::ScratchAssets;
+using sdtest::LogCapture;
+using sdtest::ScratchAssets;
 
 namespace {
 
@@ -175,10 +175,10 @@ TEST_F(SkeletonNodeTest, MissingNamesLogOnceAndAreIgnored) {
     node->setSlotAlpha("Tail_A", 0.f);
     EXPECT_FLOAT_EQ(node->getSlotAlpha("Tail_A"), -1.f);
     EXPECT_EQ(node->getBoneTransform("Knee_A"), Affine());
-    ASSERT_EQ(log.lines.size(), 4u);
-    EXPECT_NE(log.lines[0].find("Cartwheel_A"), std::string::npos);
-    EXPECT_NE(log.lines[0].find("Fixture_Kid"), std::string::npos);
-    EXPECT_NE(log.lines[2].find("Tail_A"), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 4u);
+    EXPECT_NE(log.lines()[0].find("Cartwheel_A"), std::string::npos);
+    EXPECT_NE(log.lines()[0].find("Fixture_Kid"), std::string::npos);
+    EXPECT_NE(log.lines()[2].find("Tail_A"), std::string::npos);
 
     // A node on failed data does nothing, safely.
     auto empty = SkeletonNode::create(nullptr);

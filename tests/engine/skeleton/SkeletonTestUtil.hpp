@@ -3,6 +3,8 @@
 // the search path, and the fixture pair.
 #include "engine/core/Log.hpp"
 #include "engine/platform/Files.hpp"
+#include "support/engine/LogCapture.hpp"
+#include "support/engine/TempDir.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,35 +12,21 @@
 #include <string>
 #include <vector>
 
-namespace sktest {
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    eng::LogSink previous;
-    LogCapture() {
-        previous = eng::setLogSink([this](eng::LogKind, const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { eng::setLogSink(previous); }
-};
+namespace sdtest {
 
 // A fresh folder searched after the fixtures; removed at the end.
 struct ScratchAssets {
-    std::string dir;
+    sdtest::TempDir folder{"skeleton"};
+    std::string dir = folder.path();
     std::vector<std::string> savedPaths;
     ScratchAssets() {
-        char tmpl[] = "/tmp/sd-skeleton-XXXXXX";
-        dir = ::mkdtemp(tmpl);
         savedPaths = eng::Files::get().searchPaths();
         eng::Files::get().setSearchPaths({std::string(SD_TEST_FIXTURES) + "/skeleton", dir});
     }
-    ~ScratchAssets() {
-        eng::Files::get().setSearchPaths(savedPaths);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    ~ScratchAssets() { eng::Files::get().setSearchPaths(savedPaths); }
     void write(const std::string& name, const std::string& content) const {
         std::ofstream(dir + "/" + name, std::ios::binary) << content;
     }
 };
 
-} // namespace sktest
+} // namespace sdtest

@@ -5,6 +5,8 @@
 #include "engine/platform/Files.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "support/engine/LogCapture.hpp"
+#include "support/engine/TempDir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,30 +35,23 @@ using PixelFn = std::function<Color4B(int x, int row)>;
 class CanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/sd-canvas-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        ASSERT_TRUE(m_dir.ok());
         eng::Director::create({1136, 640}, {1136, 640});
-        eng::Files::get().setSearchPaths({m_dir});
-        m_previousSink = eng::setLogSink([this](eng::LogKind kind, const std::string& line) {
-            if (kind != eng::LogKind::Info) m_lines.push_back(line);
-        });
+        eng::Files::get().setSearchPaths({m_dir.path()});
         writePicture("PA_Brush.png", 1, 1, [](int, int) { return kWhite; });
         writePicture("Blank.png", 1, 1, [](int, int) { return Color4B{0, 0, 0, 0}; });
     }
 
     void TearDown() override {
-        eng::setLogSink(m_previousSink);
         eng::Director::destroy();
         eng::TextureCache::shutdown();
-        std::filesystem::remove_all(m_dir);
     }
 
     void writePicture(const std::string& name, int w, int h, const PixelFn& fn) {
         eng::Image image(w, h);
         for (int row = 0; row < h; ++row)
             for (int x = 0; x < w; ++x) image.setPixel(x, row, eng::Image::premultiply(fn(x, row)));
-        ASSERT_TRUE(image.savePng(m_dir + "/" + name)) << name;
+        ASSERT_TRUE(image.savePng(m_dir / name)) << name;
     }
 
     // '#' is outline black; any other character is paper white.
@@ -101,15 +96,15 @@ protected:
         return out;
     }
 
+    // Warnings and errors that mention `text` (information lines do not count).
     size_t linesContaining(const std::string& text) const {
         size_t n = 0;
-        for (const auto& line : m_lines) n += line.find(text) != std::string::npos;
+        for (const auto& line : m_log.problems()) n += line.find(text) != std::string::npos;
         return n;
     }
 
-    std::string m_dir;
-    std::vector<std::string> m_lines;
-    eng::LogSink m_previousSink;
+    sdtest::TempDir m_dir{"canvas"};
+    sdtest::LogCapture m_log;
     int m_pictures = 0;
 };
 
@@ -549,7 +544,7 @@ TEST_F(CanvasTest, OverflowingFillFinishesOnAGrowableStackAndLogsOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.art[0].size()) + " x " + std::to_string(c.art.size()));
-        m_lines.clear();
+        m_log.clear();
         auto canvas = makeArtCanvas(c.art);
         ASSERT_TRUE(canvas && canvas->textureCreated);
         EXPECT_EQ(canvas->rangeStack.capacity(), c.capacity);
@@ -587,7 +582,7 @@ TEST(RangeStackTest, NeverWritesPastItsBuffer) {
 }
 
 TEST_F(CanvasTest, BadInputLogsAndTheCanvasGoesOn) {
-    std::filesystem::remove(m_dir + "/PA_Brush.png");
+    std::filesystem::remove(m_dir / "PA_Brush.png");
     auto canvas = FFill::create();
     ASSERT_NE(canvas, nullptr) << "a canvas without its brush still works";
     EXPECT_EQ(canvas->brushWidth, 0);

@@ -397,20 +397,22 @@ TEST_F(View4Test, ASmallPatchAnswersAFingerJustBesideIt) {
     std::vector<const eng::Node*> patches;
     for (int k = 1; k <= View_4::kPairs; ++k)
         patches.insert(patches.end(), {v->left_objects[k].get(), v->right_objects[k].get()});
-    int tried = 0;
     for (int k = 1; k <= View_4::kPairs; ++k) {
         SCOPED_TRACE("pair " + std::to_string(k));
         for (const eng::Sprite* patch : {v->left_objects[k].get(), v->right_objects[k].get()}) {
             const std::vector<Vec2> margin = ownMargin(patch, patches);
+            // A patch a finger wide needs no margin; a narrower one must have one to try.
+            const eng::Rect box = sceneBox(patch);
+            if (box.size.width < 60 || box.size.height < 60) {
+                EXPECT_FALSE(margin.empty());
+            }
             if (margin.empty() || v->doneCount(2) >= k) continue;
-            ++tried;
             tap(margin.front());
             EXPECT_EQ(v->doneCount(2), k)
                 << "beside the patch at " << margin.front().x << ", " << margin.front().y;
             step(0.2f);
         }
     }
-    EXPECT_GT(tried, 0) << "no patch is narrower than a finger";
 }
 
 TEST_F(View4Test, TheBackKeyDuringAGameLeavesForTheMap) {

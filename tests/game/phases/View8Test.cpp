@@ -63,17 +63,19 @@ TEST_F(View8Test, ASmallObjectAnswersAFingerJustBesideIt) {
     step(1.2f);
     std::vector<const eng::Node*> all;
     for (int k = 1; k <= View_8::kObjects; ++k) all.push_back(v->objects[k].get());
-    int tried = 0;
     for (int k = 1; k <= View_8::kObjects; ++k) {
         const std::vector<Vec2> margin = ownMargin(v->objects[k].get(), all);
+        // An object a finger wide needs no margin; a narrower one must have one to try.
+        const eng::Rect box = sceneBox(v->objects[k].get());
+        if (box.size.width < 60 || box.size.height < 60) {
+            EXPECT_FALSE(margin.empty()) << "object " << k;
+        }
         if (margin.empty()) continue;
-        ++tried;
         tap(margin.front());
         step(0.6f);
         EXPECT_EQ(v->strip_menu->getChildByName(View_8::objectName(k)), nullptr)
             << "object " << k << " beside its picture at " << margin.front().x << ", " << margin.front().y;
     }
-    EXPECT_GT(tried, 0) << "no object is narrower than a finger";
 }
 
 TEST_F(View8Test, AFoundObjectCannotBeFoundAgain) {

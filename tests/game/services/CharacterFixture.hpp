@@ -4,6 +4,8 @@
 // captured log lines.
 #include "engine/core/Log.hpp"
 #include "engine/platform/Files.hpp"
+#include "support/engine/LogCapture.hpp"
+#include "support/engine/TempDir.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,16 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace chartest {
-
-struct LogCapture {
-    std::vector<std::string> lines;
-    eng::LogSink previous;
-    LogCapture() {
-        previous = eng::setLogSink([this](eng::LogKind, const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() { eng::setLogSink(previous); }
-};
+namespace sdtest {
 
 // Every outfit slot of pupil 1..4's catalogue.
 inline std::vector<std::string> outfitSlots(int pupil) {
@@ -38,21 +31,16 @@ inline std::vector<std::string> outfitSlots(int pupil) {
 }
 
 struct ScratchCharacters {
-    std::string dir;
+    sdtest::TempDir folder{"characters"};
+    std::string dir = folder.path();
     std::vector<std::string> savedPaths;
     explicit ScratchCharacters(std::vector<std::string> before = {}) {
-        char tmpl[] = "/tmp/sd-characters-XXXXXX";
-        dir = ::mkdtemp(tmpl);
         savedPaths = eng::Files::get().searchPaths();
         before.push_back(dir);
         before.push_back(std::string(SD_TEST_FIXTURES) + "/skeleton");
         eng::Files::get().setSearchPaths(before);
     }
-    ~ScratchCharacters() {
-        eng::Files::get().setSearchPaths(savedPaths);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    ~ScratchCharacters() { eng::Files::get().setSearchPaths(savedPaths); }
     // A pair `name`.json / `name`.atlas with one drawn slot "Body" and the
     // given outfit slots (no attachment), all shown at setup.
     void writeCharacter(const std::string& name, const std::vector<std::string>& slots) const {
@@ -69,4 +57,4 @@ struct ScratchCharacters {
     }
 };
 
-} // namespace chartest
+} // namespace sdtest

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <map>
 
-using chartest::LogCapture;
-using chartest::outfitSlots;
-using chartest::ScratchCharacters;
+using sdtest::LogCapture;
+using sdtest::outfitSlots;
+using sdtest::ScratchCharacters;
 
 namespace {
 
@@ -149,7 +149,7 @@ TEST_F(PupilsTest, DressingShowsExactlyTheChoiceSlotBySlot) {
                                                                                : 0.f;
             EXPECT_FLOAT_EQ(pupil->getSlotAlpha(slot), expected) << slot;
         }
-        EXPECT_TRUE(log.lines.empty()) << log.lines.front(); // the procedure names only slots the pupil has
+        EXPECT_TRUE(log.lines().empty()) << log.first(); // the procedure names only slots the pupil has
         resetOutfits();
     }
 }
@@ -161,7 +161,7 @@ TEST_F(PupilsTest, DressingBadInputIsIgnored) {
     dressPupil(pupil.get(), 7);
     applyBaseLook(pupil.get(), 0);
     EXPECT_FLOAT_EQ(pupil->getSlotAlpha("Shirt_3"), 1.f);
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST_F(PupilsTest, SpineHelperSetsAlphaAndReadsDurations) {
@@ -183,5 +183,5 @@ TEST_F(PupilsTest, SpineHelperSetsAlphaAndReadsDurations) {
     Spine_Helper::Sloat_opecity(pupil.get(), "Hat_S", 1.f);
     Spine_Helper::Hide_Sloat(nullptr, "Shirt_1");
     Spine_Helper::Show_Sloat(pupil.get(), nullptr);
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines().size(), 2u);
 }

@@ -3,6 +3,8 @@
 #include "TestPhase.hpp"
 
 #include "engine/core/Action.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Event.hpp"
 #include "engine/core/Random.hpp"
 #include "game/common/CommanBridge.hpp"
 #include "game/common/Globals.hpp"
@@ -13,9 +15,9 @@
 
 namespace {
 
-class PhaseFrame : public PhaseFixture {};
+class PhaseBase : public PhaseFixture {};
 
-TEST_F(PhaseFrame, CommonBuildPutsPanelHintAndBannerInPlace) {
+TEST_F(PhaseBase, CommonBuildPutsPanelHintAndBannerInPlace) {
     struct Case {
         PhaseBaseDef def;
         eng::Vec2 panelAt;
@@ -43,7 +45,7 @@ TEST_F(PhaseFrame, CommonBuildPutsPanelHintAndBannerInPlace) {
         EXPECT_TRUE(phase->key_listener != nullptr);
         EXPECT_TRUE(phase->isScheduled("enableKeypad"));
     }
-    // The experiments' frame: no panel, no keys, the last touch of a list.
+    // The experiments' base: no panel, no keys, the last touch of a list.
     Test_Phase* bare = openTestPhase({.settingsPanel = false, .keyListener = false, .useLastTouch = true});
     EXPECT_FALSE(bare->settings_panel);
     EXPECT_FALSE(bare->key_listener);
@@ -54,7 +56,7 @@ TEST_F(PhaseFrame, CommonBuildPutsPanelHintAndBannerInPlace) {
     EXPECT_EQ(sceneName(), "Test_Phase");
 }
 
-TEST_F(PhaseFrame, TouchGateReopensAfterTheLastClosing) {
+TEST_F(PhaseBase, TouchGateReopensAfterTheLastClosing) {
     Test_Phase* phase = openTestPhase();
     tap(500, 300);
     EXPECT_EQ(phase->events, (std::vector<std::string>{"began 500 300", "ended 500 300"}));
@@ -81,7 +83,32 @@ TEST_F(PhaseFrame, TouchGateReopensAfterTheLastClosing) {
     EXPECT_FALSE(phase->isTouchOn());
 }
 
-TEST_F(PhaseFrame, BackKeyLeadsToTheLoadingScreenUnlessTheRatingPromptIsUp) {
+// Two fingers in one event: a phase hears one of them, the first or (the
+// experiments) the last, in every phase of the touch; a finger the system
+// takes away ends like a release.
+TEST_F(PhaseBase, EachEventHandsOverOneTouchOfItsList) {
+    struct Case {
+        bool useLastTouch;
+        int heardX;
+    } cases[] = {{false, 100}, {true, 700}};
+    for (const Case& c : cases) {
+        Test_Phase* phase = openTestPhase({.useLastTouch = c.useLastTouch});
+        ASSERT_TRUE(phase);
+        const std::vector<eng::Touch> fingers = {{.id = 1, .location = {100, 200}},
+                                                 {.id = 2, .location = {700, 400}}};
+        const std::string at = c.heardX == 100 ? "100 200" : "700 400";
+        eng::EventDispatcher& events = eng::Director::get().getEventDispatcher();
+        for (eng::TouchPhase touchPhase : {eng::TouchPhase::Began, eng::TouchPhase::Moved,
+                                           eng::TouchPhase::Ended, eng::TouchPhase::Cancelled})
+            events.dispatchTouches(eng::Director::get().getRunningScene(), touchPhase, fingers);
+        std::vector<std::string> heard;
+        for (const char* what : {"began", "moved", "ended", "ended"})
+            heard.push_back(std::string(what) + ' ' + at);
+        EXPECT_EQ(phase->events, heard) << "useLastTouch " << c.useLastTouch;
+    }
+}
+
+TEST_F(PhaseBase, BackKeyLeadsToTheLoadingScreenUnlessTheRatingPromptIsUp) {
     openTestPhase();
     step(1.1f);
     isReviewRunning = true;
@@ -96,7 +123,7 @@ TEST_F(PhaseFrame, BackKeyLeadsToTheLoadingScreenUnlessTheRatingPromptIsUp) {
     EXPECT_TRUE(stepUntil([&] { return sceneName() == "Level_Screen"; }, 3.6f));
 }
 
-TEST_F(PhaseFrame, IdleSequencesFollowTheTable) {
+TEST_F(PhaseBase, IdleSequencesFollowTheTable) {
     Test_Phase* phase = openTestPhase();
     auto pupil = makeCharacter("Char_Boy_1");
     phase->addChild(pupil);
@@ -122,7 +149,7 @@ TEST_F(PhaseFrame, IdleSequencesFollowTheTable) {
     }
 }
 
-TEST_F(PhaseFrame, IdleRoutinesRunOnTheirScheduleAndStopTheCharactersMoves) {
+TEST_F(PhaseBase, IdleRoutinesRunOnTheirScheduleAndStopTheCharactersMoves) {
     Test_Phase* phase = openTestPhase();
     auto first = makeCharacter("Char_Boy_1");
     auto second = makeCharacter("Char_Girl_1");
@@ -160,7 +187,7 @@ TEST_F(PhaseFrame, IdleRoutinesRunOnTheirScheduleAndStopTheCharactersMoves) {
     step(7.f);
 }
 
-TEST_F(PhaseFrame, CompletionCelebratesOpensThePanelAndRecordsProgress) {
+TEST_F(PhaseBase, CompletionCelebratesOpensThePanelAndRecordsProgress) {
     Test_Phase* phase = openTestPhase();
     takeSounds();
     phase->completePhase({.celebrationDelay = 0.5f, .panelDelay = 2.f, .progressKey = 4, .gate = 5.f});
@@ -181,7 +208,7 @@ TEST_F(PhaseFrame, CompletionCelebratesOpensThePanelAndRecordsProgress) {
     EXPECT_TRUE(phase->isTouchOn());
 }
 
-TEST_F(PhaseFrame, ProgressOnlyGoesUp) {
+TEST_F(PhaseBase, ProgressOnlyGoesUp) {
     struct Case {
         int stored; // -1: absent
         int written, after;
@@ -197,7 +224,7 @@ TEST_F(PhaseFrame, ProgressOnlyGoesUp) {
     }
 }
 
-TEST_F(PhaseFrame, NextButtonShowsTheFinaleOncePerFinishOfPhaseTwelve) {
+TEST_F(PhaseBase, NextButtonShowsTheFinaleOncePerFinishOfPhaseTwelve) {
     struct Case {
         int key12;
         const char* leadsTo;
@@ -214,7 +241,7 @@ TEST_F(PhaseFrame, NextButtonShowsTheFinaleOncePerFinishOfPhaseTwelve) {
     }
 }
 
-TEST_F(PhaseFrame, SmallHelpers) {
+TEST_F(PhaseBase, SmallHelpers) {
     Test_Phase* phase = openTestPhase();
     auto item = eng::Sprite::create("hand_indigation.png");
     phase->addChild(item);

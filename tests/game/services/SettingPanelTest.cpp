@@ -1,5 +1,7 @@
 // The settings panel: fan-out, next, sound, photo and the back key.
 #include "TestPhase.hpp"
+#include "game/common/CommanBridge.hpp"
+#include "support/engine/WriteFaults.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/platform/Files.hpp"
@@ -234,6 +236,30 @@ TEST_F(Panel, FailedPhotoGivesThePanelAndThePhotoButtonBack) {
     tap(at(panel->photo_button));
     ASSERT_TRUE(stepUntil([&] { return panel->isVisible(); }, 0.5f));
     EXPECT_EQ(count(takeCalls(), "sharePhoto " + dataDir() + "Saved_Image.png"), 1u);
+}
+
+// A full disk while the photo is written: the last photo stays as it was,
+// and the share sheet is not offered an empty picture.
+TEST_F(Panel, PhotoOnAFullDiskKeepsTheLastPhotoAndSharesNothing) {
+    open();
+    openRow();
+    const std::string photo = dataDir() + "Saved_Image.png";
+    tap(at(panel->photo_button));
+    ASSERT_TRUE(stepUntil([&] { return panel->isVisible(); }, 0.5f));
+    const std::string before = sdtest::TempDir::read(photo);
+    ASSERT_FALSE(before.empty());
+    CommanBridge::shareDone();
+    step(0.4f);
+    takeCalls();
+    {
+        sdtest::FailWritesAt full({eng::WriteStep::Write, 0}, ENOSPC);
+        tap(at(panel->photo_button));
+        ASSERT_TRUE(stepUntil([&] { return panel->isVisible(); }, 0.5f));
+    }
+    EXPECT_FALSE(isShareRunning);
+    for (const auto& call : takeCalls()) EXPECT_EQ(call.rfind("sharePhoto", 0), std::string::npos) << call;
+    EXPECT_EQ(sdtest::TempDir::read(photo), before);
+    EXPECT_TRUE(logged("No space left"));
 }
 
 TEST_F(Panel, LeavingDuringAPhotoDoesNotBlockTheNextOne) {

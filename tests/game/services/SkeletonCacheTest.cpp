@@ -6,8 +6,8 @@
 
 #include <map>
 
-using chartest::LogCapture;
-using chartest::ScratchCharacters;
+using sdtest::LogCapture;
+using sdtest::ScratchCharacters;
 
 namespace {
 
@@ -30,8 +30,8 @@ TEST(SkeletonCache, FillingTwiceKeepsSevenEntriesAndReloadsNothing) {
 
     LogCapture log;
     fillSkeletonCache();
-    ASSERT_EQ(skeleRendererCache.size(), 7u) << (log.lines.empty() ? "" : log.lines.front());
-    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    ASSERT_EQ(skeleRendererCache.size(), 7u) << (log.first());
+    EXPECT_TRUE(log.lines().empty()) << log.first();
     std::map<std::string, const eng::SkeletonData*> first;
     for (const char* name : kCharacterSkeletons) {
         ASSERT_TRUE(skeleRendererCache.count(std::string(name) + ".atlas")) << name;
@@ -64,7 +64,7 @@ TEST(SkeletonCache, ThePacksPupilsCarryTheirWholeOutfitCatalogue) {
     for (int k = 1; k <= 4; ++k) {
         auto pupil = makePupil(k);
         ASSERT_NE(pupil->data(), nullptr) << k;
-        for (const std::string& slot : chartest::outfitSlots(k))
+        for (const std::string& slot : sdtest::outfitSlots(k))
             EXPECT_TRUE(pupil->hasSlot(slot)) << k << " " << slot;
         for (const char* anim : {"Idle", "Idle_EB", "Down", "Right", "Up", "Happy", "Happy_EB"})
             EXPECT_GT(pupil->getAnimationDuration(anim), 0.f) << k << " " << anim;
@@ -80,8 +80,8 @@ TEST(SkeletonCache, AnUnloadableCharacterGivesAnEmptyNodeAndNoEntry) {
     EXPECT_EQ(ghost->data(), nullptr);
     ghost->setAnimation(1, "Idle", true); // safe, does nothing
     EXPECT_EQ(skeleRendererCache.size(), entries);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("Char_Nobody"), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("Char_Nobody"), std::string::npos);
     EXPECT_EQ(makePupil(9)->data(), nullptr);
 
     // Loaded on the spot when the splash has not cached it.

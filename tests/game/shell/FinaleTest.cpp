@@ -42,7 +42,7 @@ TEST_F(Finale, DrawingsNotPaintedYetLeaveTheirPlaceEmpty) {
         EXPECT_EQ(finale->drawings[size_t(n)]->getContentSize(), eng::Size(688, 419));
     }
     EXPECT_EQ(findAllTexture("Drawing_Photo_2.png").size(), 0u);
-    for (const char* file : {"Last_View_BG.png", "View_2_Chair.png", "View_2_Table.png", "Ad_Size.png"})
+    for (const char* file : {"Last_View_BG.png", "Ad_Size.png"})
         EXPECT_NE(findTexture(file), nullptr) << file;
 
     // A drawing painted again shows the new picture, not the one seen before.
@@ -111,6 +111,42 @@ TEST_F(Finale, ButtonsWorkAfterTheStartLock) {
     EXPECT_EQ(sceneName(), "Last_View");
     step(0.1f);
     EXPECT_EQ(sceneName(), "Level_Screen");
+}
+
+// Through the pupils' idle routines (arms raised and all), each pupil is in
+// view from head to shoes, nothing is drawn over them, and the words on the
+// wall stay clear of them.
+TEST_F(Finale, EveryPupilIsSeenWholeAndTheWordsOnTheWallStayClear) {
+    prepareGame();
+    for (int n = 1; n <= 4; ++n) paint(n);
+    Last_View* finale = open();
+    ASSERT_NE(finale, nullptr);
+    // The room picture's title and its two posters.
+    const eng::Rect words[] = {eng::Rect(368, 438, 400, 56), eng::Rect(196, 436, 112, 64),
+                               eng::Rect(832, 436, 112, 64)};
+    const eng::Rect screen = eng::Rect(0, 0, 1136, 640);
+    step(1.5f); // the buttons have slid in
+    std::vector<eng::Node*> others = findAll([&](eng::Node* n) {
+        return dynamic_cast<eng::Sprite*>(n) && n != finale->background.get() && isShown(n) &&
+               sceneBox(n).intersectsRect(screen);
+    });
+    ASSERT_GE(others.size(), 6u) << "the drawings and the two buttons";
+    for (int t = 0; t < 40; ++t) {
+        step(0.25f);
+        for (int k = 1; k <= 4; ++k) {
+            const eng::Rect box = sceneBox(finale->pupils[size_t(k)].get());
+            SCOPED_TRACE("pupil " + std::to_string(k) + " at " + std::to_string(t * 0.25f) + " s");
+            ASSERT_GT(box.size.width, 50.f);
+            EXPECT_TRUE(screen.containsPoint(box.origin) &&
+                        screen.containsPoint({box.getMaxX(), box.getMaxY()}))
+                << "not wholly in view";
+            for (eng::Node* n : others) EXPECT_FALSE(box.intersectsRect(sceneBox(n))) << n->getName();
+            for (const eng::Rect& w : words)
+                EXPECT_FALSE(box.intersectsRect(w))
+                    << "over the words on the wall: box " << box.origin.x << "," << box.origin.y << " "
+                    << box.size.width << "x" << box.size.height;
+        }
+    }
 }
 
 TEST_F(Finale, BackKeyReturnsToTheMap) {

@@ -190,8 +190,10 @@ TEST_F(GrownUps, TheCornerOpensEveryActivityStartsTheDayAgainAndSetsTheVolumes) 
     answer();
     ASSERT_EQ(sceneName(), "GrownUpsCorner");
 
+    setSettingInt("Which_Phase_Done_12", 3); // the finale was seen: that stays
     press("corner_open_all");
-    for (int n = 1; n <= 12; ++n) EXPECT_EQ(setting<int>("Which_Phase_Done_" + std::to_string(n)), 1) << n;
+    for (int n = 1; n <= 11; ++n) EXPECT_EQ(setting<int>("Which_Phase_Done_" + std::to_string(n)), 1) << n;
+    EXPECT_EQ(setting<int>("Which_Phase_Done_12"), 3);
 
     // Asked first; "no" leaves everything.
     press("corner_reset");

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-namespace eng::test {
+namespace sdtest {
+
+using eng::TouchPhase;
 
 void EngineFixture::SetUp() {
     Director::create({1136, 640}, {1136, 640});
@@ -49,4 +51,4 @@ void EngineFixture::key(KeyCode k) {
     frames(1);
 }
 
-} // namespace eng::test
+} // namespace sdtest

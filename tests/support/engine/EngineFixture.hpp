@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
-namespace eng::test {
+namespace sdtest {
+
+using eng::Director;
+using eng::KeyCode;
+using eng::Scene;
+using eng::Vec2;
 
 constexpr float kFrame = 1.f / 60.f;
-using sdtest::LogCapture;
 
 class EngineFixture : public ::testing::Test {
 protected:
@@ -31,4 +35,4 @@ protected:
     std::shared_ptr<Scene> scene; // running from SetUp on
 };
 
-} // namespace eng::test
+} // namespace sdtest

@@ -1,18 +1,32 @@
 #pragma once
-// A fresh folder under $TMPDIR for one test, removed with everything in it.
+// A fresh folder under $TMPDIR (else /tmp) for one test, removed with
+// everything in it. The one way tests make scratch folders: a failed
+// mkdtemp fails the test that asked, with the reason, instead of handing
+// out an empty path that later writes would resolve against the working
+// folder.
+#include <gtest/gtest.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace sdtest {
 
 class TempDir {
 public:
-    TempDir() {
+    // `tag` names the folder ("schoolday-<tag>-XXXXXX") so a leftover is traceable.
+    explicit TempDir(const std::string& tag = "test") {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/schoolday-test-XXXXXX";
-        if (char* made = ::mkdtemp(pattern.data())) m_path = made;
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/schoolday-" + tag + "-XXXXXX";
+        if (char* made = ::mkdtemp(pattern.data()))
+            m_path = made;
+        else
+            ADD_FAILURE() << "cannot make a temporary folder from " << pattern << ": "
+                          << std::strerror(errno);
     }
     ~TempDir() {
         std::error_code ec;
@@ -21,7 +35,9 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
+    // Empty when the folder could not be made (the test has failed already).
     const std::string& path() const { return m_path; }
+    bool ok() const { return !m_path.empty(); }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
     // Writes `bytes` to `name` (folders made as needed) and returns the full path.

@@ -2,15 +2,20 @@
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Label.hpp"
+#include "engine/core/Director.hpp"
 #include "engine/platform/Files.hpp"
+#include "engine/platform/Language.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Settings.hpp"
 #include "engine/render/Image.hpp"
+#include "engine/render/SceneRender.hpp"
 #include "game/common/AdService.hpp"
 #include "game/common/CommanBridge.hpp"
 #include "game/common/Globals.hpp"
 #include "game/common/Navigate.hpp"
 #include "game/common/TouchArea.hpp"
+#include "game/services/GameLanguage.hpp"
+#include "game/services/Instructions.hpp"
 #include "game/services/Outfits.hpp"
 #include "game/services/PhaseScene.hpp"
 #include "game/services/SkeletonCache.hpp"
@@ -24,9 +29,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 extern char** environ;
 
@@ -37,19 +44,24 @@ GameHarness::~GameHarness() = default;
 
 void GameHarness::SetUp() {
     resetGlobals();
+    eng::Language::get().reset(); // every test starts in English, with nothing said
+    Voice::get().reset();
     for (int k = 0; k < 10; ++k) Check_Top[k] = Check_Shoes[k] = Check_Glass[k] = 0;
     AdService::install(nullptr);
     m_options = eng::HostOptions{};
     m_options.defaultAssetDir = SD_ASSET_BUILD_DIR;
     m_options.dataDir = m_dir.path();
     m_options.seed = 1u;
-    m_previousSink = eng::setLogSink([this](eng::LogKind kind, const std::string& line) {
-        m_log.push_back(line);
+    m_log.emplace([this](eng::LogKind kind, const std::string& line) {
         if (kind == eng::LogKind::MissingAsset && m_failOnMissing) ADD_FAILURE() << line;
     });
 }
 
 void GameHarness::TearDown() {
+    if (m_redrawFrames > 0)
+        RecordProperty("redraw_checked_frames", std::to_string(m_redrawFrames) + " frames, " +
+                                                    std::to_string(m_redrawPainted / m_redrawFrames) +
+                                                    " pixels painted per frame");
     // The application ends the audio while the services still exist.
     m_app.reset();
     m_host.reset();
@@ -57,7 +69,9 @@ void GameHarness::TearDown() {
     m_servicesUp = false;
     AdService::install(nullptr);
     resetGlobals();
-    eng::setLogSink(m_previousSink);
+    eng::Language::get().reset();
+    Voice::get().reset();
+    m_log.reset(); // after the teardown, whose lines are the test's too
 }
 
 void GameHarness::startServices() {
@@ -66,6 +80,37 @@ void GameHarness::startServices() {
     ASSERT_TRUE(eng::setUpServices(m_options, true));
     m_servicesUp = true;
     m_host = std::make_unique<eng::HeadlessHost>(m_options);
+    if (const char* check = std::getenv("SD_REDRAW_CHECK")) {
+        m_redrawEvery = std::atoi(check);
+        if (m_redrawEvery > 0) checkRedrawEveryFrame();
+    }
+}
+
+void GameHarness::checkRedrawEveryFrame() {
+    m_host->setFrameObserver([this] {
+        if (m_redrawFailed || ++m_redrawTick % m_redrawEvery != 0) return;
+        // The screen repaints only what changed; a full redraw of the same
+        // frame must give the very same pixels.
+        const eng::Image& partial = m_host->screenshot();
+        if (m_reference.width() != partial.width() || m_reference.height() != partial.height())
+            m_reference = eng::Image(partial.width(), partial.height());
+        eng::drawScene(eng::Director::get(), m_reference);
+        ++m_redrawFrames;
+        m_redrawPainted += m_host->screen()->paintedPixels();
+        if (std::memcmp(partial.data(), m_reference.data(), partial.byteSize()) == 0) return;
+        m_redrawFailed = true;
+        size_t at = 0;
+        while (std::memcmp(partial.data() + at, m_reference.data() + at, 4) == 0) at += 4;
+        const int x = int(at / 4) % partial.width(), y = int(at / 4) / partial.width();
+        auto hex = [](const uint8_t* p) {
+            char b[16];
+            std::snprintf(b, sizeof b, "%02x%02x%02x%02x", p[0], p[1], p[2], p[3]);
+            return std::string(b);
+        };
+        ADD_FAILURE() << "frame " << m_redrawFrames << " of " << sceneName()
+                      << ": the partial redraw differs at (" << x << ", " << y
+                      << "): " << hex(partial.data() + at) << " instead of " << hex(m_reference.data() + at);
+    });
 }
 
 void GameHarness::launchGame() {
@@ -336,7 +381,19 @@ eng::Vec2 GameHarness::fingertip(const eng::Node* hand) {
 // --- what the game did -------------------------------------------------------------
 
 std::vector<std::string> GameHarness::takeSounds() {
-    return eng::AudioEngine::get().takePlayed();
+    // Spoken instructions come on their own clock; they are kept for takeSpoken.
+    std::vector<std::string> effects;
+    for (auto& s : eng::AudioEngine::get().takePlayed())
+        (s.rfind("say_", 0) == 0 ? m_spoken : effects).push_back(std::move(s));
+    return effects;
+}
+std::vector<std::string> GameHarness::takeSpoken() {
+    takeSounds();
+    return std::exchange(m_spoken, {});
+}
+void GameHarness::useLanguage(const std::string& code) {
+    startServices();
+    switchGameLanguage(code);
 }
 std::vector<std::string> GameHarness::takeCalls() {
     return eng::Platform::get().takeCalls();
@@ -345,10 +402,12 @@ std::vector<std::string> GameHarness::takeAdCalls() {
     return AdService::get().takeCalls();
 }
 
+std::vector<std::string> GameHarness::logLines() const {
+    return m_log ? m_log->lines() : std::vector<std::string>();
+}
+
 bool GameHarness::logged(const std::string& part) const {
-    for (const auto& l : m_log)
-        if (l.find(part) != std::string::npos) return true;
-    return false;
+    return m_log && m_log->contains(part);
 }
 
 template <> bool GameHarness::setting<bool>(const std::string& key) const {
@@ -401,7 +460,8 @@ std::string GameHarness::dataDir() const {
 
 // --- the program itself ---------------------------------------------------------------
 
-AutomationSession::AutomationSession(const std::string& dataDir, unsigned seed) {
+AutomationSession::AutomationSession(const std::string& dataDir, unsigned seed,
+                                     const std::vector<std::string>& extraArgs) {
     // A program that died must fail the test, not kill it through the pipe.
     std::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2];
@@ -420,6 +480,7 @@ AutomationSession::AutomationSession(const std::string& dataDir, unsigned seed) 
     const std::string exe = SD_SCHOOLDAY_EXE, seedText = std::to_string(seed);
     std::vector<std::string> args = {exe,     "--headless", "--automation", "--data-dir",
                                      dataDir, "--seed",     seedText};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

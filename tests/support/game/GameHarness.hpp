@@ -16,6 +16,7 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/host/Host.hpp"
+#include "support/engine/LogCapture.hpp"
 #include "support/engine/TempDir.hpp"
 
 #include <gtest/gtest.h>
@@ -135,13 +136,18 @@ protected:
 
     // --- what the game did -----------------------------------------------------
     // Sound names started since the last call ("tap button.mp3", ...).
+    // Spoken instructions ("say_<hash>.mp3") are left out; takeSpoken has them.
     std::vector<std::string> takeSounds();
+    // Instruction files spoken since the last call.
+    std::vector<std::string> takeSpoken();
+    // Plays in this language from now on (the services are started first).
+    void useLanguage(const std::string& code);
     // Platform calls since the last call ("sharePhoto /path", ...).
     std::vector<std::string> takeCalls();
     // Advertising calls since the last call.
     std::vector<std::string> takeAdCalls();
     // Log lines seen so far (all kinds).
-    const std::vector<std::string>& logLines() const { return m_log; }
+    std::vector<std::string> logLines() const;
     bool logged(const std::string& part) const;
     template <class T> T setting(const std::string& key) const;
     bool hasSetting(const std::string& key) const;
@@ -162,11 +168,18 @@ private:
     eng::HostOptions m_options;
     TempDir m_dir;
     std::unique_ptr<eng::HeadlessHost> m_host;
+    // SD_REDRAW_CHECK=N: every Nth frame, the partial redraw against a full one.
+    void checkRedrawEveryFrame();
+    int m_redrawEvery = 0;
+    long long m_redrawTick = 0;
+    eng::Image m_reference;
+    long long m_redrawFrames = 0, m_redrawPainted = 0;
+    bool m_redrawFailed = false;
     std::unique_ptr<Game_Application> m_app;
     bool m_servicesUp = false;
     bool m_failOnMissing = true;
-    std::vector<std::string> m_log;
-    eng::LogSink m_previousSink;
+    std::optional<LogCapture> m_log; // from SetUp to the end of TearDown
+    std::vector<std::string> m_spoken;
 };
 
 template <> bool GameHarness::setting<bool>(const std::string& key) const;
@@ -178,11 +191,12 @@ template <> std::string GameHarness::setting<std::string>(const std::string& key
 ::testing::AssertionResult isInside(const eng::Rect& inner, const eng::Rect& outer);
 
 // The built program (SD_SCHOOLDAY_EXE) run with --headless --automation
-// --data-dir <dataDir> --seed <seed>, talked to one command at a time.
+// --data-dir <dataDir> --seed <seed> (and extraArgs), talked to one command at a time.
 // Its log (stderr) goes to <dataDir>/automation.log.
 class AutomationSession {
 public:
-    AutomationSession(const std::string& dataDir, unsigned seed = 1);
+    AutomationSession(const std::string& dataDir, unsigned seed = 1,
+                      const std::vector<std::string>& extraArgs = {});
     ~AutomationSession(); // sends quit and waits; a non-zero exit fails the test
     AutomationSession(const AutomationSession&) = delete;
     AutomationSession& operator=(const AutomationSession&) = delete;
