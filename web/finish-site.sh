@@ -15,6 +15,7 @@ for s in 192 512; do
   fi
 done
 files=(index.html page.js schoolday.js schoolday.wasm pack-shell.json pack-shell.bin pack-rest.json pack-rest.bin
+       pack-voices.json pack-voices.bin
        manifest.webmanifest icon.svg icon-192.png icon-512.png)
 version=$(cd "$site" && cat "${files[@]}" | sha256sum | cut -c1-16)
 list="'./'"

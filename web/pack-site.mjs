@@ -1,6 +1,6 @@
-// Splits the web pack in two for the page: what the game asks for up to the
-// loading screen after Play (found by playing the native game that far), so
-// the title shows early, and the rest, fetched while the title is up.
+// Splits the web pack for the page: what the game asks for up to the loading
+// screen after Play (found by playing the native game that far), so the title
+// shows early; the rest, fetched while the title is up; the other languages.
 // Each part is one file of concatenated pack files and a list of where each lies.
 // Usage: node pack-site.mjs PACK_DIR NATIVE_SCHOOLDAY OUT_DIR
 import fs from 'node:fs';
@@ -44,7 +44,11 @@ for (const name of asked) {
     if (pack.has(candidate)) { shell.add(candidate); break; }
   }
 }
-const rest = [...pack].filter((f) => !shell.has(f)).sort();
+// The other languages' pictures and voices (top folders but "lang") come last:
+// a child playing in the pack's own language never waits for them.
+const isVariant = (f) => f.includes('/') && !f.startsWith('lang/');
+const rest = [...pack].filter((f) => !shell.has(f) && !isVariant(f)).sort();
+const voices = [...pack].filter((f) => !shell.has(f) && isVariant(f)).sort();
 
 function write(part, names) {
   const list = [];
@@ -63,4 +67,6 @@ function write(part, names) {
 fs.mkdirSync(outDir, { recursive: true });
 const a = write('shell', [...shell].sort());
 const b = write('rest', rest);
-console.log(`pack: ${shell.size} files (${a} bytes) before the title, ${rest.length} (${b} bytes) after`);
+const c = write('voices', voices);
+console.log(`pack: ${shell.size} files (${a} bytes) before the title, ${rest.length} (${b} bytes) after, ` +
+            `${voices.length} (${c} bytes) of other languages last`);

@@ -100,17 +100,25 @@ sdPack.fetchPart = function (part, progress) {
   });
 };
 
-sdPack.fetchRest = function () {
-  sdPack.fetchPart('rest', Module['sdRestProgress']).then(function () {
-    sdPack.restArrived = true;
-    if (Module['_sd_web_pack_arrived']) Module['_sd_web_pack_arrived']();
+// The rest, then the other languages; each part says when it is in.
+sdPack.fetchLater = function (parts) {
+  if (!parts.length) {
     if (Module['sdAfterRest']) Module['sdAfterRest']();
+    return;
+  }
+  sdPack.fetchPart(parts[0]).then(function () {
+    sdPack.arrived |= parts[0] === 'rest' ? 1 : 2;
+    sdPack.restArrived = (sdPack.arrived & 1) !== 0;
+    if (Module['_sd_web_pack_arrived']) Module['_sd_web_pack_arrived'](sdPack.arrived);
+    sdPack.fetchLater(parts.slice(1));
   }, function (e) {
     // The loading screen waits; try again until the network is back.
     console.warn('School Day: the rest of the game is still on its way (' + e.message + ')');
-    setTimeout(sdPack.fetchRest, 3000);
+    setTimeout(function () { sdPack.fetchLater(parts); }, 3000);
   });
 };
+sdPack.arrived = 0;
+sdPack.fetchRest = function () { sdPack.fetchLater(['rest', 'voices']); };
 
 Module['preRun'].push(function () {
   FS.mkdir('/assets');

@@ -46,7 +46,8 @@ EM_JS(void, sd_web_ready, (int automation), {
     if (Module.sdReady) Module.sdReady(!!automation);
 });
 
-EM_JS(int, sd_web_rest_arrived, (), { return Module.sdPack && Module.sdPack.restArrived ? 1 : 0; });
+// 1: the rest of the pack is in; 2: the other languages are.
+EM_JS(int, sd_web_parts_arrived, (), { return Module.sdPack ? Module.sdPack.arrived : 0; });
 
 EM_JS(void, sd_web_fetch_rest, (), {
     if (Module.sdPack && !Module.sdPack.restArrived) Module.sdPack.fetchRest();
@@ -59,6 +60,14 @@ EM_JS(void, sd_web_stored, (), {
 
 class WebHost;
 WebHost* g_host = nullptr;
+int g_partsArrived = 0;
+
+// Complete once the rest is in, and the other languages too when one of them is chosen.
+void notePack() {
+    Files& files = Files::get();
+    const bool needVoices = !files.variantFolder().empty();
+    files.setPackComplete((g_partsArrived & 1) && (!needVoices || (g_partsArrived & 2)));
+}
 
 class WebHost {
 public:
@@ -68,7 +77,8 @@ public:
     bool start() {
         Files::get().setStoredHook([] { sd_web_stored(); });
         // The title's files are here; the rest follows while the title shows.
-        Files::get().setPackComplete(sd_web_rest_arrived() != 0);
+        g_partsArrived = sd_web_parts_arrived();
+        notePack();
         if (m_automation) {
             m_headless = std::make_unique<HeadlessHost>(m_options);
             if (!m_headless->launch(m_app)) return false;
@@ -110,6 +120,7 @@ private:
     static void tick(void* self) { static_cast<WebHost*>(self)->frame(); }
 
     void frame() {
+        notePack(); // the language may have changed
         if (m_automation) {
             // Commands move the clock; the page only shows where they left it.
             if (m_showDirty) {
@@ -329,8 +340,9 @@ EMSCRIPTEN_KEEPALIVE const char* sd_web_scene() {
     return name.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE void sd_web_pack_arrived() {
-    eng::Files::get().setPackComplete(true);
+EMSCRIPTEN_KEEPALIVE void sd_web_pack_arrived(int parts) {
+    eng::g_partsArrived = parts;
+    eng::notePack();
 }
 
 EMSCRIPTEN_KEEPALIVE void sd_web_set_visible(int visible) {

@@ -44,6 +44,9 @@ try {
   await page.waitForFunction(() => window.schoolDay.restArrived(), null, { timeout: 120000 });
   await page.waitForTimeout(500);
   console.log(`web.transfer.day.bytes ${bytes}`);
+  await page.waitForFunction(() => window.Module.sdPack.arrived === 3, null, { timeout: 120000 });
+  await page.waitForTimeout(500);
+  console.log(`web.transfer.all-languages.bytes ${bytes}`);
   const wasm = fs.statSync(path.join(site, 'schoolday.wasm.gz')).size;
   console.log(`web.wasm.gzip.bytes ${wasm}`);
 
