@@ -36,17 +36,21 @@ try {
   const cdp = await context.newCDPSession(page);
   await cdp.send('Network.enable');
   await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
-  let bytes = 0;
-  cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+  let bytes = 0, voices = 0;
+  const urls = new Map();
+  cdp.on('Network.requestWillBeSent', (e) => urls.set(e.requestId, e.request.url));
+  cdp.on('Network.loadingFinished', (e) => {
+    if (/pack-voices\./.test(urls.get(e.requestId) || '')) voices += e.encodedDataLength;
+    else bytes += e.encodedDataLength;
+  });
   await page.goto(`${base}?seed=1&sw=0`);
   await page.waitForFunction(() => window.schoolDay && window.schoolDay.ready(), null, { timeout: 120000 });
   console.log(`web.transfer.title.bytes ${bytes}`);
   await page.waitForFunction(() => window.schoolDay.restArrived(), null, { timeout: 120000 });
-  await page.waitForTimeout(500);
-  console.log(`web.transfer.day.bytes ${bytes}`);
   await page.waitForFunction(() => window.Module.sdPack.arrived === 3, null, { timeout: 120000 });
   await page.waitForTimeout(500);
-  console.log(`web.transfer.all-languages.bytes ${bytes}`);
+  console.log(`web.transfer.day.bytes ${bytes}`);
+  console.log(`web.transfer.other-languages.bytes ${voices}`);
   const wasm = fs.statSync(path.join(site, 'schoolday.wasm.gz')).size;
   console.log(`web.wasm.gzip.bytes ${wasm}`);
 
