@@ -292,7 +292,12 @@ struct KeyWriter {
     DrawCommand::Key& key;
     size_t at = 0;
     void word(uint32_t w) { key[at++] = w; }
-    void real(float f) { word(std::bit_cast<uint32_t>(f)); }
+    // memcpy, not std::bit_cast: the browser build's library lacks it.
+    void real(float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, sizeof w);
+        word(w);
+    }
     void rect(const Rect& r) { real(r.origin.x), real(r.origin.y), real(r.size.width), real(r.size.height); }
     void affine(const Affine& m) { real(m.a), real(m.b), real(m.c), real(m.d), real(m.tx), real(m.ty); }
     void style(const QuadStyle& s) {
