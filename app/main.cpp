@@ -110,6 +110,11 @@ int main(int argc, char** argv) {
     eng::Files::get().setWritablePath(options.dataDir);
     eng::InstanceLock lock;
     if (lock.acquire(eng::Files::get().writablePath()) == eng::InstanceLock::Result::HeldElsewhere) {
+        if (eng::InstanceLock::askToRaise(eng::Files::get().writablePath())) {
+            std::cerr << "schoolday: School Day is already running with the data folder \""
+                      << eng::Files::get().writablePath() << "\"; it was brought to the front\n";
+            return 0;
+        }
         const std::string message =
             "School Day is already running with the data folder \"" + eng::Files::get().writablePath() + "\"";
         std::cerr << "schoolday: " << message << "\n";
@@ -120,6 +125,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     eng::logInfo("default pack: " + options.defaultAssetDir);
+    options.raiseRequested = [&lock] { return lock.takeRaiseRequests(); };
     if (!eng::setUpServices(options, headless)) return 1;
 
     int rc = 0;

@@ -31,6 +31,8 @@ if dpkg-query -W -f='${Status}' schoolday 2>/dev/null | grep -q "install ok inst
   fail "schoolday is already installed here; not touching it"
 fi
 apt-get install -y -qq "$deb" >/dev/null
+# Whatever fails from here, the package does not stay behind.
+trap 'apt-get remove -y -qq --purge schoolday >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 dpkg -L schoolday >"$work/files"
 grep -q '^/usr/share/applications/.*\.desktop$' "$work/files" || fail "no menu entry installed"
 grep -q '^/usr/share/icons/hicolor/scalable/apps/schoolday.svg$' "$work/files" || fail "no icon installed"
@@ -38,15 +40,15 @@ grep -q '^/usr/share/icons/hicolor/scalable/apps/schoolday.svg$' "$work/files" |
 
 echo "-- play the installed game"
 mkdir -p "$work/home"
-printf 'step 6\nscene\ntap 568 320\nstep 1\nshot %s/frame.png\nquit\n' "$work" |
+printf 'step 6\nscene\ntap 568 320\nstep 1\nshot shot.png\nquit\n' |
   HOME="$work/home" XDG_DATA_HOME="" schoolday --headless --automation --seed 1 >"$work/answers" 2>"$work/log"
 [ "$(wc -l <"$work/answers")" -eq 6 ] || fail "expected six answers: $(cat "$work/answers")"
 if grep -v '"ok":true' "$work/answers"; then fail "a command failed"; fi
 grep -q '"scene":"' "$work/answers" || fail "no scene answer"
-[ -s "$work/frame.png" ] || fail "no screenshot"
 grep -q "default pack: /usr/share/schoolday/assets" "$work/log" || fail "did not read the installed pack: $(head -n 3 "$work/log")"
 if grep -q "missing asset" "$work/log"; then fail "assets missing: $(grep "missing asset" "$work/log" | head -n 3)"; fi
 data="$work/home/.local/share/schoolday"
+[ -s "$data/shot.png" ] || fail "no screenshot in the data folder"
 [ -s "$data/settings.txt" ] || fail "no settings in the data folder"
 
 echo "-- remove"

@@ -25,6 +25,9 @@ struct HostOptions {
     bool windowed = false;              // --windowed: the same, the other way
     bool mute = false;                  // silent this run; the stored switches are not touched
     bool rememberWindow = true;         // the window host restores and keeps size, place, fullscreen
+    // Asked every frame by the window host: true brings the window to the front
+    // (a second start of the game on the same data folder).
+    std::function<bool()> raiseRequested;
     Size windowSize{1136, 640};
     Size designSize{1136, 640};
 };

@@ -70,6 +70,7 @@ public:
             Uint64 start = SDL_GetPerformanceCounter();
             for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
             if (!m_running) break;
+            if (m_options.raiseRequested && m_options.raiseRequested()) bringForward();
             Director& d = Director::get();
             if (m_background || !d.isAnimating()) {
                 // Nothing moves; wake up for the next event only.
@@ -125,6 +126,8 @@ private:
                     x = p->x;
                     y = p->y;
                 }
+                // Opened fullscreen, this is still the window to come back to.
+                m_place = p;
             }
         }
         m_window = SDL_CreateWindow("School Day", x, y, w, h, flags);
@@ -292,6 +295,11 @@ private:
         m_background = false;
         Director::get().startAnimation();
         m_app.applicationWillEnterForeground();
+    }
+
+    void bringForward() {
+        if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(m_window);
+        SDL_RaiseWindow(m_window);
     }
 
     void toggleFullscreen() {

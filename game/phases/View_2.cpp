@@ -39,8 +39,9 @@ std::string View_2::photoName(int n) {
     return numbered("Drawing_Photo_%d.png", n);
 }
 
+// Bubble 2 stands lower and further left than the others, clear of the clock.
 const std::array<Vec2, View_2::kPupils + 1>& View_2::bubblePositions() {
-    static const std::array<Vec2, kPupils + 1> p = {{{}, {223, 503}, {502, 498}, {781, 508}, {1035, 512}}};
+    static const std::array<Vec2, kPupils + 1> p = {{{}, {223, 503}, {477, 471}, {781, 508}, {1035, 512}}};
     return p;
 }
 
@@ -108,9 +109,9 @@ void View_2::Create_Thinking_Popup() {
     setToucheOff(0.75f);
     ++drawingCount;
     // Nothing else tells a child that the bubble is the way in: point at it
-    // once it has faded in.
-    const Vec2 at = bubblePositions()[k];
-    hint_layer->blink_hint_Hand(0.75f, at.x, at.y);
+    // once it has faded in, from beside the cloud so the hand does not hide what the
+    // pupil thinks of.
+    hint_layer->blink_hint_Hand_beside(0.75f, helper_class::middleHalf(bubble->getBoundingBox()));
 }
 
 void View_2::Create_Panel_popup() {

@@ -218,6 +218,7 @@ void View_3::instrumentRepaired() {
 }
 
 void View_3::callBookStand() {
+    instruct("Now tap the book!");
     ++bookStandCalls;
     bookStand->stopAllActions();
     bookStand->runAction(act::seq(act::delay(3.f), act::moveTo(0.5f, designPoint(kBookStandIn))));

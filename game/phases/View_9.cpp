@@ -35,7 +35,11 @@ constexpr float kNameX = 440.f;
 constexpr float kSumX = 510.f;
 // Popup number k, in the popup's own space (not scaled).
 constexpr Vec2 kPopupNumberAt[View_9::kPupils + 1] = {{}, {38, 134}, {38, 96}, {107, 134}, {107, 96}};
-constexpr float kPopupAbovePupil = 250.f;
+// The answer bubble's centre per pupil, beside the head where the room is
+// free: above the pupils hang the board's names and the teacher's face.
+// Pupil 3 sits by the teacher, so hers opens to the left, mirrored.
+constexpr Vec2 kPopupAt[View_9::kPupils + 1] = {{}, {510, 310}, {903, 400}, {105, 295}, {1015, 285}};
+constexpr bool kPopupMirrored[View_9::kPupils + 1] = {false, false, false, true, false};
 
 // The dragged number floats above the finger so the finger does not hide it.
 constexpr Vec2 kDragOffset = {-12.f, 70.f};
@@ -92,6 +96,14 @@ std::string View_9::question(int a, int b) {
     return std::to_string(a) + " + " + std::to_string(b) + " = _";
 }
 
+Vec2 View_9::answerPopupPlace(int k) {
+    return k >= 1 && k <= kPupils ? kPopupAt[k] : Vec2{568, 320};
+}
+
+bool View_9::answerPopupMirrored(int k) {
+    return k >= 1 && k <= kPupils && kPopupMirrored[k];
+}
+
 int View_9::askedPupil() const {
     if (turn < 0 || turn >= kPupils || size_t(turn) >= pupil_order.size()) return 0;
     const int p = pupil_order[size_t(turn)];
@@ -123,7 +135,9 @@ void View_9::createClassroom() {
 
     teacher = makeCharacter("Char_Teacher");
     teacher->setScale(1.f);
-    teacher->setPosition(designPoint(257, 188));
+    // A little lower than the board's foot, so the opened settings row
+    // passes over her hair, not her eyes; her feet stay behind pupil 3.
+    teacher->setPosition(designPoint(257, 166));
     addChild(teacher, 0);
     Teacher_Animation();
 
@@ -306,8 +320,8 @@ void View_9::String_Update_Student_Final() {
 void View_9::showAnswerPopup() {
     const int p = askedPupil();
     if (!p || !answer_popup) return;
-    const Vec2 at = pupils[p]->getPosition();
-    answer_popup->setPosition(at.x, at.y + kPopupAbovePupil * designRatioY());
+    answer_popup->setPosition(designPoint(answerPopupPlace(p)));
+    answer_popup->setFlippedX(answerPopupMirrored(p));
     answer_popup->setVisible(true);
     setTouche(1.f);
     hintAnswer(1.f);

@@ -52,6 +52,11 @@ public:
     // hold a bigger one, 2 and 4 a smaller one.
     static int distractor(int k, int sum);
 
+    // Where pupil k's answer bubble stands (design point of its centre), and
+    // whether it is mirrored so its tail points right.
+    static eng::Vec2 answerPopupPlace(int k);
+    static bool answerPopupMirrored(int k);
+
     // The pupil being asked (1..4), or 0 once all four have answered.
     int askedPupil() const;
 

@@ -6,7 +6,6 @@
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Label.hpp"
 #include "engine/content/Sprite.hpp"
-#include "engine/core/Action.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Random.hpp"

@@ -200,8 +200,7 @@ void GrownUpsCorner::tapAt(eng::Vec2 p) {
         // Confirmation buttons sit in the full-screen cover at the origin.
         if (!b.node->getBoundingBox().containsPoint(p)) continue;
         eng::AudioEngine::get().playEffect("tap button.mp3");
-        auto onTap = b.onTap; // the list may not change, but the tap may close the corner
-        onTap();
+        b.onTap();
         return;
     }
 }

@@ -1,4 +1,5 @@
 #include "game/shell/Last_View.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/core/Action.hpp"
 #include "engine/core/Director.hpp"
@@ -70,6 +71,7 @@ bool Last_View::init() {
         scheduleIdle(k, pupils[size_t(k)], kPupils[k].interval, kPupils[k].firstDelay);
 
     addBanner();
+    instruct("Look at everything you did today!");
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "game/shell/Level_Screen.hpp"
+#include "game/services/Instructions.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/core/Action.hpp"
@@ -82,6 +83,7 @@ bool Level_Screen::init() {
     }
 
     addBannerPlaceholder(*this);
+    instruct("Tap a picture to play!");
     return true;
 }
 

@@ -145,6 +145,21 @@ TEST_F(Layout, NeighboursInEachSceneKeepClearOfEachOther) {
         {"puzzles: bubble 3 and the clock",
          {"Charcter_Thinking_Popup.png", 763, 471},
          {"View_2_Clock_Back.png", 569, 546}},
+        // The art lesson's poster and the heads of the two pupils on the
+        // left (scale 0.7, at x 142 and 431): its words are read between them.
+        {"art lesson: the poster and the head of the pupil at x 142",
+         {"View_2_BG.png", 568, 320, 1, {{0xff, 0x70, 0x43}}},
+         Placed::box(88, 300, 198, 410)},
+        {"art lesson: the poster and the head of the pupil at x 431",
+         {"View_2_BG.png", 568, 320, 1, {{0xff, 0x70, 0x43}}},
+         Placed::box(372, 300, 490, 410)},
+        // The art lesson hangs the same bubbles in the same classroom.
+        {"art lesson: bubble 2 and the clock",
+         {"Charcter_Thinking_Popup.png", 477, 471},
+         {"View_2_Clock_Back.png", 569, 546}},
+        {"art lesson: bubble 3 and the clock",
+         {"Charcter_Thinking_Popup.png", 781, 508},
+         {"View_2_Clock_Back.png", 569, 546}},
         // The shadow game's banner over the top row (the x shift of the
         // game is the same for both).
         {"puzzles: the banner and the backpack's shadow",

@@ -330,7 +330,8 @@ KIT_RECIPE(art_room) {
         c.fill(Path::rect(x + 8, 78, 94, 68), H("#ffffff"));
         obj::boxed(c, x + 20, 80, 70, 64, [&] { obj::subject(c, i + 1, false); });
     }
-    poster(c, 60, 200, 160, 100, H("#ff7043"), "Art class");
+    // In the gap between the heads of the two pupils on the left.
+    poster(c, 212, 200, 150, 92, H("#ff7043"), "Art class");
     bookshelf(c, w - 220, 190, 180, 190);
 }
 

@@ -501,10 +501,14 @@ KIT_RECIPE(wish_bubble) {
 
 KIT_RECIPE(answer_bubble) {
     float w = float(c.width()), h = float(c.height());
+    // The tail leaves the lower-left corner: the bubble sits beside the
+    // pupil's head, up and to the right (mirrored, up and to the left), where
+    // the classroom has room; straight above it would cover the board.
     Path b = Path::roundRect(4, 4, w - 8, h - 66, 22);
-    b.add(Path::polygon({{w * 0.38f, h - 64}, {w * 0.62f, h - 64}, {w * 0.5f, h - 20}}));
+    b.add(Path::polygon({{w * 0.17f, h - 64}, {w * 0.36f, h - 64}, {6, h - 14}}));
     shape(c, b, H("#fffde7"), 3, 0.06f);
-    // Four number cells where the popup's labels sit (left edge x 38 / 107).
+    // Four number cells where the popup's labels sit (left edge x 38 / 107),
+    // in a row that is its own mirror image, so a mirrored bubble keeps them.
     auto cells = j.params.value("cells", nlohmann::json::array());
     for (const auto& cell : cells) {
         float cx = cell[0], cy = h - cell[1].get<float>();

@@ -126,24 +126,36 @@ TEST(ProgramCommandLine, MuteLeavesTheStoredSwitchesAsTheyWere) {
         << r.out;
 }
 
-TEST(ProgramSingleGame, ASecondGameOnTheSameDataFolderSaysSoAndEnds) {
+TEST(ProgramSingleGame, ASecondGameOnTheSameDataFolderBringsTheFirstForwardOrSaysSo) {
     TempDir dir;
     fs::create_directories(dir / "data");
     std::string script = dir.write("script.txt", "step 0.1\nquit\n");
     const std::vector<std::string> args = {"--headless", "--data-dir", dir / "data", "--script", script};
-    {
+    struct Case {
+        bool listening; // the first game takes requests to come forward
+        int status;
+        const char* says;
+    };
+    for (Case c : {Case{true, 0, "brought to the front"}, Case{false, 1, "already running"}}) {
         eng::InstanceLock first;
-        ASSERT_EQ(first.acquire(dir / "data"), eng::InstanceLock::Result::Acquired);
+        ASSERT_EQ(first.acquire(dir / "data", c.listening), eng::InstanceLock::Result::Acquired);
+        EXPECT_FALSE(first.takeRaiseRequests());
         Outcome second = game(args, dir);
-        EXPECT_EQ(second.status, 1);
+        EXPECT_EQ(second.status, c.status) << c.listening;
         ASSERT_EQ(second.errLines().size(), 1u) << second.err;
-        EXPECT_TRUE(contains(second.err, "already running")) << second.err;
+        EXPECT_TRUE(contains(second.err, c.says)) << second.err;
+        EXPECT_EQ(first.takeRaiseRequests(), c.listening);
+        EXPECT_FALSE(first.takeRaiseRequests()); // one request, taken once
+        // The second never started: nothing of it in the folder.
         EXPECT_FALSE(fs::exists(dir / "data/settings.txt"));
         // Another folder is another game.
         fs::create_directories(dir / "other");
         EXPECT_EQ(game({"--headless", "--data-dir", dir / "other", "--script", script}, dir).status, 0);
     }
-    // The first has gone (its lock with it, however it ended): the folder is free.
+    // The first has gone (its lock with it, however it ended): the folder is free,
+    // and its socket was cleared away.
+    EXPECT_FALSE(fs::exists(dir / "data/schoolday.sock"));
+    EXPECT_FALSE(eng::InstanceLock::askToRaise(dir / "data"));
     Outcome again = game(args, dir);
     EXPECT_EQ(again.status, 0) << again.err;
 }

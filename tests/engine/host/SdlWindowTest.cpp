@@ -146,7 +146,14 @@ TEST_F(SdlWindow, LosingFocusOrMinimisingStopsTheGameAndNothingSkipsAheadOnRetur
                 pushQuit();
             }
         };
+        // A second start may ask the game to come forward while it is away too.
+        int askedWhileAway = 0;
+        options.raiseRequested = [&] {
+            askedWhileAway += app.away ? 1 : 0;
+            return false;
+        };
         ASSERT_EQ(runWindow(app), 0) << c.name;
+        EXPECT_GT(askedWhileAway, 0) << c.name;
         EXPECT_EQ(app.backgrounds, 1) << c.name;
         EXPECT_EQ(app.foregrounds, 1) << c.name;
         EXPECT_EQ(framesAway, 0) << c.name;
@@ -221,6 +228,11 @@ TEST_F(SdlWindow, RemembersSizePlaceAndFullscreenBetweenRuns) {
         };
         ASSERT_EQ(runWindow(app), 0);
         EXPECT_EQ(full, c.expectFullscreen) << "windowed flag " << c.windowedFlag;
+        // A run that stayed fullscreen keeps the window it would go back to.
+        auto m = eng::WindowMemory::load(memory);
+        ASSERT_TRUE(m.place) << "windowed flag " << c.windowedFlag;
+        EXPECT_EQ(m.place->width, 800) << "windowed flag " << c.windowedFlag;
+        EXPECT_EQ(m.place->height, 500) << "windowed flag " << c.windowedFlag;
     }
     // --windowed is for this run: the remembered state is what this run left.
     EXPECT_FALSE(eng::WindowMemory::load(memory).fullscreen);

@@ -103,6 +103,10 @@ TEST_F(View2Test, FourPicturesInTheBubblesOrderSavedAndThePhaseCompletes) {
     std::set<int> seen;
     for (int n = 1; n <= 4; ++n) {
         const int k = waitForBubble(v, n);
+        step(0.8f);
+        shot(std::to_string(n) + "_bubble");
+        EXPECT_TRUE(pointsBeside(v->hint_layer->hint_hand.get(), sceneBox(v->bubbles[k].get())))
+            << "bubble " << k;
         EXPECT_EQ(k, v->bubbleOrder[size_t(n - 1)]);
         EXPECT_TRUE(seen.insert(k).second) << "bubble " << k << " came twice";
         auto sounds = takeSounds();
@@ -127,6 +131,7 @@ TEST_F(View2Test, FourPicturesInTheBubblesOrderSavedAndThePhaseCompletes) {
         if (n == 4) {
             EXPECT_EQ(setting<int>("Which_Phase_Done_3"), 0);
         }
+        shot(std::to_string(n) + "_easel");
         closeEasel(v);
         Image shot = photo(n);
         ASSERT_EQ(shot.width(), kW) << "photo " << n;

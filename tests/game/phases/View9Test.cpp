@@ -5,11 +5,13 @@
 #include "engine/content/Sprite.hpp"
 #include "engine/core/Event.hpp"
 #include "engine/core/Random.hpp"
+#include "engine/skeleton/SkeletonNode.hpp"
 #include "game/phases/View_9.hpp"
 #include "game/shell/Level_Screen.hpp"
 #include "support/game/GameHarness.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -46,6 +48,32 @@ protected:
         down(from);
         for (int i = 1; i <= moves; ++i) move(from + (to - from) * (float(i) / float(moves)));
     }
+    // The answer bubble stands beside the asked pupil, its tail at the head,
+    // and covers none of the board's words nor the teacher's face.
+    void expectBubbleLeavesTheRoomReadable(View_9* v, int p) {
+        const eng::Rect bubble = sceneBox(v->answer_popup.get());
+        EXPECT_TRUE(eng::Rect(0, 0, 1136, 640).containsPoint(bubble.origin) &&
+                    eng::Rect(0, 0, 1136, 640).containsPoint({bubble.getMaxX(), bubble.getMaxY()}))
+            << "bubble of pupil " << p << " leaves the screen";
+        for (int k = 1; k <= View_9::kPupils; ++k) {
+            EXPECT_FALSE(bubble.intersectsRect(sceneBox(v->name_labels[size_t(k)].get())))
+                << "bubble of pupil " << p << " over the name of pupil " << k;
+            EXPECT_FALSE(bubble.intersectsRect(sceneBox(v->sum_labels[size_t(k)].get())))
+                << "bubble of pupil " << p << " over the sum of pupil " << k;
+        }
+        // The face piece: 124 x 118, centred 58 up the head bone.
+        const Vec2 face =
+            v->teacher->convertToWorldSpace(v->teacher->getBoneTransform("head").apply({0.f, 58.f}));
+        EXPECT_FALSE(bubble.intersectsRect(eng::Rect(face.x - 62.f, face.y - 59.f, 124.f, 118.f)))
+            << "bubble of pupil " << p << " over the teacher's face";
+        // The tail's tip is the bubble's lower corner on the pupil's side.
+        const bool mirrored = v->answer_popup->isFlippedX();
+        const Vec2 tip(mirrored ? bubble.getMaxX() : bubble.getMinX(), bubble.getMinY());
+        const eng::Rect pupil = sceneBox(v->pupils[size_t(p)].get());
+        const float dx = std::max({pupil.getMinX() - tip.x, 0.f, tip.x - pupil.getMaxX()});
+        const float dy = std::max({pupil.getMinY() - tip.y, 0.f, tip.y - pupil.getMaxY()});
+        EXPECT_LT(std::hypot(dx, dy), 30.f) << "the tail of pupil " << p << "'s bubble points away from her";
+    }
     // Every sound since the last call.
     std::vector<std::string> sounds() { return takeSounds(); }
 };
@@ -80,7 +108,7 @@ TEST_F(View9Test, FourPupilsAnsweredInTheDrawnOrderFinishTheExam) {
         EXPECT_EQ(v->pupil_label->getString(), name + " : Okay, Mam");
         EXPECT_FALSE(v->teacher_label->isVisible());
         EXPECT_EQ(v->pupils[p]->textureName(), "Exam_Char_" + std::to_string(p) + "_1.png") << "seated again";
-        EXPECT_EQ(v->answer_popup->getPosition(), v->pupils[p]->getPosition() + Vec2(0.f, 250.f));
+        expectBubbleLeavesTheRoomReadable(v, p);
 
         // The board: the asked line has the blank, the popup the answer in the pupil's place.
         EXPECT_EQ(v->sum_labels[p]->getString(), View_9::question(v->addend_a, v->addend_b));
@@ -133,6 +161,8 @@ TEST_F(View9Test, FourPupilsAnsweredInTheDrawnOrderFinishTheExam) {
     EXPECT_TRUE(stepUntil([&] { return v->teacher->getCurrentAnimation(1) == "Idle"; }, 10.f));
     shot("done");
     ASSERT_TRUE(v->settings_panel->next_button->isVisible());
+    // The row answers half a second after it opens.
+    ASSERT_TRUE(stepUntil([&] { return v->settings_panel->next_button->isEnabled(); }, 1.f));
     tap(center(v->settings_panel->next_button.get()));
     ASSERT_TRUE(stepUntil([this] { return sceneName() == "Loading_Screen"; }, 2.f));
     ASSERT_TRUE(stepUntil([this] { return sceneName() == "Level_Screen"; }, 6.f));

@@ -3,8 +3,10 @@
 #include "support/game/GameHarness.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
+#include "engine/platform/DesktopPlatform.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/render/Image.hpp"
+#include "game/common/CommanBridge.hpp"
 #include "game/common/Globals.hpp"
 #include "game/common/Sound.hpp"
 #include "game/services/ParentalGate.hpp"
@@ -14,7 +16,9 @@
 #include "game/shell/Main_Scrren.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 namespace {
@@ -164,6 +168,59 @@ TEST_F(GrownUps, AChildsRandomTapsNeverPassTheGate) {
     EXPECT_EQ(count(calls, "gatePassed openAddress"), 0u) << gates << " gates";
     EXPECT_EQ(count(calls, "gateRefused openAddress"), size_t(gates));
     EXPECT_FALSE(logged("platform call: openAddress"));
+}
+
+// Sets an environment variable for the life of the object.
+class EnvVar {
+public:
+    EnvVar(const char* name, const std::string& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvVar() {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST_F(GrownUps, OnTheDesktopAPhotoReachesThePicturesFolderOnlyAfterTheAnswer) {
+    // Headless, nothing leaves the game, so there is nothing to guard.
+    launchGame();
+    EXPECT_FALSE(eng::Platform::get().hasGate());
+
+    sdtest::TempDir home;
+    EnvVar homeVar("HOME", home.path());
+    EnvVar config("XDG_CONFIG_HOME", home / ".config");
+    eng::Platform::install(std::make_unique<eng::DesktopPlatform>());
+    Game_Application desktop;
+    ASSERT_TRUE(desktop.applicationDidFinishLaunching());
+    EXPECT_TRUE(eng::Platform::get().hasGate());
+    step(0.1f);
+    const std::string photo = dataDir() + "Saved_Image.png";
+    ASSERT_TRUE(eng::Image(32, 32, eng::Color4B{10, 200, 90, 255}).savePng(photo));
+    int ended = 0;
+    eng::Platform::get().onShareEnded = [&] { ++ended; };
+
+    CommanBridge::openShareSheet(photo);
+    step(0.1f);
+    ASSERT_EQ(sceneName(), "ParentalGate");
+    const std::filesystem::path pictures = home / "Pictures";
+    EXPECT_FALSE(std::filesystem::exists(pictures) && !std::filesystem::is_empty(pictures));
+    EXPECT_EQ(ended, 0);
+    answer();
+    step(0.1f);
+    EXPECT_EQ(ended, 1);
+    ASSERT_TRUE(std::filesystem::is_directory(pictures));
+    size_t copies = 0;
+    for (const auto& f : std::filesystem::directory_iterator(pictures))
+        copies += f.path().filename().string().rfind("School Day ", 0) == 0;
+    EXPECT_EQ(copies, 1u);
 }
 
 TEST_F(GrownUps, NumbersAreWrittenOutAsTheyAreSaid) {

@@ -19,6 +19,7 @@
 #include "game/phases/View_9.hpp"
 #include "game/services/Instructions.hpp"
 #include "game/services/ParentalGate.hpp"
+#include "game/shell/GrownUpsCorner.hpp"
 #include "game/shell/Main_Scrren.hpp"
 
 #include <algorithm>
@@ -288,6 +289,33 @@ TEST_F(CornerTest, AGrownUpSwitchesTheLanguageAndTheGameFollows) {
     answerTheGate();
     EXPECT_EQ(sceneName(), "GrownUpsCorner");
     EXPECT_TRUE(eng::Language::get().misses().empty()) << eng::Language::get().misses().front();
+}
+
+TEST_F(CornerTest, TheGrownUpsWordsFitTheirButtonsAndTheScreenInEveryLanguage) {
+    prepareGame();
+    openScene(&Main_Scrren::createScene);
+    for (const std::string code : kLanguages) {
+        SCOPED_TRACE(code);
+        useLanguage(code);
+        GrownUpsCorner::open();
+        step(0.1f);
+        ASSERT_EQ(sceneName(), "GrownUpsCorner");
+        press("corner_reset"); // the confirmation's words too
+        size_t labels = 0;
+        for (const eng::Label* label : findAllOf<eng::Label>()) {
+            if (label->getString().empty()) continue;
+            ++labels;
+            const eng::Rect box = sceneBox(label);
+            const eng::Node* holder = label->getParent();
+            // A caption inside its button, anything else inside the screen.
+            const bool inButton = holder && !holder->getName().empty();
+            const eng::Rect frame = inButton ? sceneBox(holder) : eng::Rect(0, 0, 1136, 640);
+            EXPECT_TRUE(sdtest::isInside(box, frame)) << "\"" << label->getString() << "\"";
+        }
+        EXPECT_GT(labels, 12u);
+        eng::Director::get().popScene();
+        step(0.1f);
+    }
 }
 
 // The real program, as a family starts it.
