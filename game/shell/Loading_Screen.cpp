@@ -13,6 +13,8 @@ bool Loading_Screen::init() {
     listenForTouches({});
 
     progress_bar = buildBarScreen(*this);
+    prepareLevelMap(); // decoded while the bar runs
+
     // Always the full 3 s, whatever the map has to load.
     progress_bar->runAction(
         eng::act::seq(eng::act::progressTo(3.f, 100.f), eng::act::callFunc([] { openLevelMap(0.f); })));
