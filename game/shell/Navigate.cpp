@@ -97,10 +97,16 @@ bool openPhase(int phase, float fade) {
 // (a test opens every phase and checks that what only it asks for is here).
 std::vector<std::string> phasePicturePrefixes(int phase) {
     switch (phase) {
+    case 3:
+        return {"View_3_", "VIew_3_"}; // the pack spells half of them so
+    case 7:
+        return {"View_7_", "Particle_Drop.png"};
+    case 8:
+        return {"View_8_", "Panel_Object_Bg.png"};
     case 9:
         return {"Exam_", "Answer_Student_"};
     case 10:
-        return {"LC_", "EXp_Common_"};
+        return {"LC_", "EXp_Common_", "DOT.png"};
     case 11:
         return {"BV_", "Basket_View_"};
     case 12:
