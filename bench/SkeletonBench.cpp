@@ -80,7 +80,7 @@ double fourPupils() {
     }
     eng::Image frame(1136, 640, eng::Color4B::WHITE);
     eng::Renderer renderer(frame);
-    const eng::Affine designToPixels(1, 0, 0, -1, 0, 640);
+    const eng::Affine designToPixels{1, 0, 0, -1, 0, 640};
     return bench::medianMs(
         [&] {
             for (auto& p : pupils) p->update(1.f / 60.f);

@@ -13,12 +13,16 @@ PACKAGES=(
   libclang-rt-14-dev  # libFuzzer and clang's sanitizer runtimes, for scripts/ci-fuzz.sh
   desktop-file-utils appstream dpkg-dev  # desktop files and the .deb (scripts/ci-package.sh)
   fonts-dejavu-core  # DejaVuSans.ttf, the font the label tests draw with (tests/engine/content)
+  # browser build: compiler, Ogg sounds, smaller PNGs, icons, the browser for its tests
+  emscripten vorbis-tools optipng librsvg2-bin chromium nodejs
 )
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# npm for the browser tests' driver, unless a node install already brings its own.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""

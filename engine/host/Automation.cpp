@@ -1,6 +1,7 @@
 #include "engine/host/Automation.hpp"
 
 #include "engine/audio/AudioEngine.hpp"
+#include "engine/core/Chars.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Numbers.hpp"
 #include "engine/host/Host.hpp"
@@ -54,7 +55,7 @@ std::vector<std::string> words(const std::string& line) {
 double number(const std::string& s, const char* what) {
     double v = 0;
     const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, v);
+    auto [p, ec] = fromChars(s.data(), end, v);
     if (ec != std::errc() || p != end || !std::isfinite(v))
         fail(std::string(what) + " must be a number, not \"" + s + "\"");
     return v;
@@ -102,9 +103,9 @@ json valueJson(const Settings::Value& v) {
     if (auto* f = std::get_if<float>(&v)) {
         // The shortest decimal that reads back as this float: 0.1, not 0.100000001.
         char buf[64];
-        auto [p, ec] = std::to_chars(buf, buf + sizeof buf, *f);
+        auto [p, ec] = toChars(buf, buf + sizeof buf, *f);
         double d = 0;
-        if (ec == std::errc() && std::isfinite(*f)) std::from_chars(buf, p, d);
+        if (ec == std::errc() && std::isfinite(*f)) fromChars(buf, p, d);
         return d;
     }
     return std::get<std::string>(v);
@@ -247,6 +248,9 @@ std::string Automation::execute(const std::string& line) {
         } else if (cmd == "sounds") {
             arity(w, 0, "sounds");
             answer["sounds"] = AudioEngine::get().takePlayed();
+        } else if (cmd == "files") {
+            arity(w, 0, "files");
+            answer["files"] = Files::get().requests();
         } else if (cmd == "bridge") {
             arity(w, 0, "bridge");
             answer["calls"] = Platform::get().takeCalls();

@@ -90,4 +90,9 @@ private:
 // Desktop window; returns the process exit code.
 int runSdlHost(Application& app, const HostOptions& options);
 
+// Browser page (emscripten builds only): starts the page's frame loop and
+// returns at once; false with a log line when the game did not start. With
+// `automation`, the page's function drives a headless host instead.
+bool startWebHost(Application& app, const HostOptions& options, bool automation);
+
 } // namespace eng

@@ -8,6 +8,7 @@
 #include "engine/platform/DesktopPlatform.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Settings.hpp"
+#include "engine/platform/WebPlatform.hpp"
 #include "engine/render/TextureCache.hpp"
 
 #include <SDL.h>
@@ -53,15 +54,20 @@ bool setUpServices(const HostOptions& options, bool headless) {
     if (!options.defaultAssetDir.empty()) search.push_back(options.defaultAssetDir);
     files.setSearchPaths(std::move(search));
     files.clearRequests();
+    files.setPackComplete(true);
     files.setRecordRequests(headless);
 
     Settings::install(std::make_unique<Settings>(data + "settings.txt"));
     AudioEngine::install(std::make_unique<AudioEngine>());
     AudioEngine::get().setMuted(options.mute);
-    if (headless)
-        Platform::install(std::make_unique<Platform>());
+    if (headless) Platform::install(std::make_unique<Platform>());
+#ifdef __EMSCRIPTEN__
+    else
+        Platform::install(std::make_unique<WebPlatform>());
+#else
     else
         Platform::install(std::make_unique<DesktopPlatform>());
+#endif
 
     if (options.seed) {
         Random::shared().seed(*options.seed);

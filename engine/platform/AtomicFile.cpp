@@ -1,5 +1,7 @@
 #include "engine/platform/AtomicFile.hpp"
 
+#include "engine/platform/Files.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -162,6 +164,7 @@ bool replaceFile(const std::string& path, std::string_view data, const std::stri
         }
     }
     injected(WriteStep::Done);
+    Files::get().noteStored();
     return true;
 }
 

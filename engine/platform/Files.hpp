@@ -1,6 +1,7 @@
 #pragma once
 // Finding files by name through the asset search path, and the writable
 // directory for settings and photos.
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -39,6 +40,20 @@ public:
     const std::string& writablePath();
     void setWritablePath(const std::string& dir);
 
+    // Told after each file the game stores for good (settings, drawings), so a
+    // host that keeps the writable folder elsewhere (the browser's database)
+    // can copy it there at once.
+    void setStoredHook(std::function<void()> hook) { m_storedHook = std::move(hook); }
+    void noteStored() const {
+        if (m_storedHook) m_storedHook();
+    }
+
+    // False while part of the pack is still on its way (the browser fetches
+    // all but the title's files after the game has started); screens that
+    // lead into the rest wait for it.
+    void setPackComplete(bool complete) { m_packComplete = complete; }
+    bool packComplete() const { return m_packComplete; }
+
     static bool isFile(const std::string& path);
     // Whole file into `out`; false (errno set, nothing logged) when unreadable,
     // so callers can say what the file was for. Only a regular file of at
@@ -62,6 +77,8 @@ private:
     void record(const std::string& name, bool found) const;
 
     std::vector<std::string> m_search;
+    std::function<void()> m_storedHook;
+    bool m_packComplete = true;
     std::string m_variant;
     std::string m_writable;
     bool m_writableReady = false;

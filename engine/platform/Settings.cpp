@@ -1,5 +1,6 @@
 #include "engine/platform/Settings.hpp"
 
+#include "engine/core/Chars.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/Files.hpp"
@@ -82,7 +83,7 @@ bool unescape(const std::string& s, std::string& out) {
 template <class T> bool parseNumber(const std::string& s, T& out) {
     if (s.empty()) return false;
     const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
+    auto [p, ec] = fromChars(s.data(), end, out);
     return ec == std::errc() && p == end;
 }
 
@@ -286,7 +287,7 @@ std::string Settings::serialize(const std::unordered_map<std::string, Value>& va
         } else if (auto* f = std::get_if<float>(&v)) {
             type = "float";
             char buf[64];
-            auto [p, ec] = std::to_chars(buf, buf + sizeof buf, *f); // shortest form that reads back exactly
+            auto [p, ec] = toChars(buf, buf + sizeof buf, *f); // shortest form that reads back exactly
             value.assign(buf, ec == std::errc() ? p : buf);
         } else {
             value = std::get<std::string>(v);

@@ -40,6 +40,7 @@ struct DrawCommand {
 
     // The call itself, to replay it.
     const Texture* texture = nullptr; // valid during the frame that recorded it
+    SampleCache* samples = nullptr;   // likewise
     Rect rect;                        // texture source, fill or clip rectangle
     Affine toTarget;
     QuadStyle style;

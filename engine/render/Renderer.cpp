@@ -255,7 +255,7 @@ void Renderer::popClip() {
 void Renderer::replay(const DrawCommand& c) {
     switch (c.kind) {
     case DrawCommand::Kind::Texture:
-        if (c.texture) drawTexture(*c.texture, c.rect, c.toTarget, c.style);
+        if (c.texture) drawTexture(*c.texture, c.rect, c.toTarget, c.style, c.samples);
         break;
     case DrawCommand::Kind::Fill:
         fillRect(c.rect, c.toTarget, c.color, c.style);
@@ -292,7 +292,12 @@ struct KeyWriter {
     DrawCommand::Key& key;
     size_t at = 0;
     void word(uint32_t w) { key[at++] = w; }
-    void real(float f) { word(std::bit_cast<uint32_t>(f)); }
+    // memcpy, not std::bit_cast: the browser build's library lacks it.
+    void real(float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, sizeof w);
+        word(w);
+    }
     void rect(const Rect& r) { real(r.origin.x), real(r.origin.y), real(r.size.width), real(r.size.height); }
     void affine(const Affine& m) { real(m.a), real(m.b), real(m.c), real(m.d), real(m.tx), real(m.ty); }
     void style(const QuadStyle& s) {
@@ -342,7 +347,7 @@ Affine snapToPixels(const Affine& m) {
 } // namespace
 
 void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine& given,
-                           const QuadStyle& style) {
+                           const QuadStyle& style, SampleCache* samples) {
     const Affine toTarget = snapToPixels(given);
     const Image& img = texture.image();
     if (img.empty() || m_target.empty()) return;
@@ -395,6 +400,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
         cmd.hash = hashKey(cmd.key);
         cmd.bounds = {bx0, y0, bx1, y1};
         cmd.texture = &texture;
+        cmd.samples = samples;
         cmd.rect = src;
         cmd.toTarget = toTarget;
         cmd.style = style;
@@ -421,22 +427,109 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     const size_t stride = size_t(m_target.width()) * 4;
 
     // Where the source is empty, Over and Add change nothing: skip those samples.
-    const bool skipEmpty = !blit && (bl.mode == Mode::Over || bl.mode == Mode::Add) &&
-                           raster::skipEmptyTexels() && !texture.isOpaque();
+    const bool overOrAdd = bl.mode == Mode::Over || bl.mode == Mode::Add;
+    const bool skipEmpty = !blit && overOrAdd && raster::skipEmptyTexels() && !texture.isOpaque();
     const TexelRuns* runs = skipEmpty ? &texture.texelRuns(s.cx0, s.cx1, s.cy0, s.cy1) : nullptr;
 
-    for (int Y = y0; Y < y1; ++Y) {
+    // The covered pixels of row Y, narrowed from [xlo, xhi).
+    auto coveredSpan = [&](int Y, int& xlo, int& xhi) {
         const double yc = Y + 0.5;
-        int xlo = bx0, xhi = bx1;
         cu.narrow(mp.B * yc + mp.C, xlo, xhi);
         cv.narrow(mp.E * yc + mp.F, xlo, xhi);
-        if (xlo >= xhi) continue;
+        return xlo < xhi;
+    };
+    // The samples of row Y over [xlo, xhi), a chunk at a time into `buf`:
+    // take(x, n) gets those of pixels x .. x + n - 1. Chunks start from fixed
+    // columns of the target, so a pixel samples the same texels however much
+    // of its row is drawn (partial redraws match full ones bit for bit).
+    auto sampleRow = [&](int Y, int xlo, int xhi, auto&& take) {
+        const double yc = Y + 0.5;
+        for (int x = xlo; x < xhi;) {
+            const int anchor = x - x % kChunk, end = std::min(xhi, anchor + kChunk), c = end - x;
+            const double xa = anchor + 0.5;
+            const int64_t u = toFixed(mp.A * xa + mp.B * yc + mp.C + shift) + du * (x - anchor);
+            const int64_t v = toFixed(mp.D * xa + mp.E * yc + mp.F + shift) + dv * (x - anchor);
+            const int at = x;
+            x = end;
+            int i0 = 0, i1 = c;
+            if (runs && !nonEmptySamples(*runs, s, u, v, du, dv, bilinear, i0, i1)) continue;
+            if (bilinear)
+                raster::fetchBilinear(buf, i1 - i0, u + du * i0, v + dv * i0, du, dv, s);
+            else
+                raster::fetchNearest(buf, i1 - i0, u + du * i0, v + dv * i0, du, dv, s);
+            take(at + i0, i1 - i0);
+        }
+    };
+
+    if (samples && !blit && overOrAdd) {
+        SampleCache::Key key;
+        const uint64_t version = texture.version();
+        size_t w = 0;
+        auto word = [&](uint32_t x) { key[w++] = x; };
+        auto real = [&](float f) { word(std::bit_cast<uint32_t>(f)); };
+        word(uint32_t(version)), word(uint32_t(version >> 32));
+        real(src.origin.x), real(src.origin.y), real(src.size.width), real(src.size.height);
+        real(toTarget.a), real(toTarget.b), real(toTarget.c), real(toTarget.d), real(toTarget.tx),
+            real(toTarget.ty);
+        word(uint32_t(style.filter)), word(uint32_t(m_target.width())), word(uint32_t(m_target.height()));
+        SampleCache& sc = *samples;
+        if (!sc.m_seen || key != sc.m_key) {
+            // Moved since the last frame: it may well move again, so keep nothing yet.
+            sc.m_key = key;
+            sc.m_seen = true;
+            sc.m_filled = false;
+            sc.m_rows.clear();
+            sc.m_texels.clear();
+        } else {
+            if (!sc.m_filled) {
+                // The whole quad on the whole target, whatever the clip now.
+                const IntRect whole{0, 0, m_target.width(), m_target.height()};
+                int fy0, fy1, fx0, fx1;
+                rowRange(toTarget, u0 - sx, u1 - sx, sTop - v1, sTop - v0, whole, fy0, fy1, fx0, fx1);
+                sc.m_y0 = fy0;
+                sc.m_rows.assign(size_t(std::max(0, fy1 - fy0)), SampleCache::Row{});
+                std::vector<uint32_t> line;
+                for (int Y = fy0; Y < fy1; ++Y) {
+                    int xlo = fx0, xhi = fx1;
+                    if (!coveredSpan(Y, xlo, xhi)) continue;
+                    line.assign(size_t(xhi - xlo), 0u);
+                    sampleRow(Y, xlo, xhi, [&](int x, int n) {
+                        std::memcpy(line.data() + (x - xlo), buf, size_t(n) * 4);
+                    });
+                    // Empty samples change nothing under Over and Add: keep the rest.
+                    int a = 0, b = xhi - xlo;
+                    while (a < b && line[size_t(a)] == 0) ++a;
+                    while (b > a && line[size_t(b - 1)] == 0) --b;
+                    if (a == b) continue;
+                    sc.m_rows[size_t(Y - fy0)] = {xlo + a, b - a, uint32_t(sc.m_texels.size())};
+                    sc.m_texels.insert(sc.m_texels.end(), line.begin() + a, line.begin() + b);
+                }
+                sc.m_filled = true;
+            }
+            const int ya = std::max(y0, sc.m_y0), yb = std::min(y1, sc.m_y0 + int(sc.m_rows.size()));
+            for (int Y = ya; Y < yb; ++Y) {
+                const SampleCache::Row& row = sc.m_rows[size_t(Y - sc.m_y0)];
+                const int a = std::max(row.x0, bx0), b = std::min(row.x0 + row.n, bx1);
+                if (a < b)
+                    raster::blendSpan(
+                        base + size_t(Y) * stride + size_t(a) * 4,
+                        reinterpret_cast<const uint8_t*>(sc.m_texels.data() + row.at + (a - row.x0)), b - a,
+                        bl);
+            }
+            return;
+        }
+    }
+
+    for (int Y = y0; Y < y1; ++Y) {
+        int xlo = bx0, xhi = bx1;
+        if (!coveredSpan(Y, xlo, xhi)) continue;
         uint8_t* dst = base + size_t(Y) * stride + size_t(xlo) * 4;
-        const double us = mp.A * (xlo + 0.5) + mp.B * yc + mp.C;
-        const double vs = mp.D * (xlo + 0.5) + mp.E * yc + mp.F;
-        int n = xhi - xlo;
 
         if (blit) {
+            const double yc = Y + 0.5;
+            const double us = mp.A * (xlo + 0.5) + mp.B * yc + mp.C;
+            const double vs = mp.D * (xlo + 0.5) + mp.E * yc + mp.F;
+            int n = xhi - xlo;
             const uint8_t* row = s.texel(0, clampi(int(std::floor(vs)), s.cy0, s.cy1));
             int tx = int(std::floor(us));
             if (mp.A > 0) {
@@ -456,25 +549,8 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
             }
             continue;
         }
-
-        // Chunks start from fixed columns of the target, so a pixel samples
-        // the same texels however much of its row is drawn (partial redraws
-        // match full ones bit for bit).
-        for (int x = xlo; x < xhi;) {
-            const int anchor = x - x % kChunk, end = std::min(xhi, anchor + kChunk), c = end - x;
-            const double xa = anchor + 0.5;
-            const int64_t u = toFixed(mp.A * xa + mp.B * yc + mp.C + shift) + du * (x - anchor);
-            const int64_t v = toFixed(mp.D * xa + mp.E * yc + mp.F + shift) + dv * (x - anchor);
-            uint8_t* out = dst + 4 * size_t(x - xlo);
-            x = end;
-            int i0 = 0, i1 = c;
-            if (runs && !nonEmptySamples(*runs, s, u, v, du, dv, bilinear, i0, i1)) continue;
-            if (bilinear)
-                raster::fetchBilinear(buf, i1 - i0, u + du * i0, v + dv * i0, du, dv, s);
-            else
-                raster::fetchNearest(buf, i1 - i0, u + du * i0, v + dv * i0, du, dv, s);
-            raster::blendSpan(out + 4 * size_t(i0), bufBytes, i1 - i0, bl);
-        }
+        sampleRow(Y, xlo, xhi,
+                  [&](int x, int n) { raster::blendSpan(dst + 4 * size_t(x - xlo), bufBytes, n, bl); });
     }
 }
 

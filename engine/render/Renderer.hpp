@@ -6,6 +6,8 @@
 #include "engine/render/Image.hpp"
 #include "engine/render/Texture.hpp"
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -45,6 +47,29 @@ struct DrawList;
 struct DrawCommand;
 struct PixelBox;
 
+// The resampled texels of one quad, kept by its owner from frame to frame. A
+// part drawn twice in a row with the very same mapping has them stored, and
+// from then on only blends them: a still limb costs a blend, not a resample.
+// Tint, opacity and clip may change freely; the samples do not depend on them.
+class SampleCache {
+public:
+    bool holdsSamples() const { return m_filled; }
+    size_t bytes() const { return m_texels.capacity() * 4 + m_rows.capacity() * sizeof(Row); }
+
+private:
+    friend class Renderer;
+    using Key = std::array<uint32_t, 15>;
+    struct Row {
+        int x0 = 0, n = 0;
+        uint32_t at = 0;
+    };
+    Key m_key{};
+    bool m_seen = false, m_filled = false;
+    int m_y0 = 0;
+    std::vector<Row> m_rows;        // from target row m_y0 down
+    std::vector<uint32_t> m_texels; // each row trimmed to its non-empty samples
+};
+
 class Renderer {
 public:
     explicit Renderer(Image& target);
@@ -61,7 +86,10 @@ public:
     // Draws the texture rectangle `src` (texture pixels, top-left origin) onto
     // the local quad (0, 0)-(src.w, src.h) mapped by `toTarget`. The local quad
     // is y-up: local (0, 0) is the bottom-left of `src`.
-    void drawTexture(const Texture& texture, const Rect& src, const Affine& toTarget, const QuadStyle& style);
+    // `samples`, when given, keeps the resampled texels for the next frame
+    // (blended with Over or Add only; other blends ignore it).
+    void drawTexture(const Texture& texture, const Rect& src, const Affine& toTarget, const QuadStyle& style,
+                     SampleCache* samples = nullptr);
     void drawTexture(const Texture& texture, const Affine& toTarget, const QuadStyle& style) {
         drawTexture(texture, Rect(0, 0, float(texture.width()), float(texture.height())), toTarget, style);
     }

@@ -1,5 +1,7 @@
 #include "engine/skeleton/SkeletonAtlas.hpp"
 
+#include "engine/core/Chars.hpp"
+
 #include <charconv>
 #include <cmath>
 
@@ -22,7 +24,7 @@ bool parsePair(const std::string& value, float& a, float& b) {
         part = trim(part);
         if (part.empty()) return false;
         const char* end = part.data() + part.size();
-        auto [p, ec] = std::from_chars(part.data(), end, out);
+        auto [p, ec] = fromChars(part.data(), end, out);
         return ec == std::errc() && p == end && std::isfinite(out);
     };
     return one(value.substr(0, comma), a) && one(value.substr(comma + 1), b);

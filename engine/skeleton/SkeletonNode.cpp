@@ -30,6 +30,7 @@ struct SkeletonNode::State {
     std::vector<BonePose> local;
     std::vector<Affine> world;
     std::vector<Color4F> slotColors;
+    std::vector<SampleCache> slotSamples; // a still bone's part is blended, not resampled
     bool dirty = true;
 };
 
@@ -90,6 +91,7 @@ std::shared_ptr<SkeletonNode> SkeletonNode::create(std::shared_ptr<const Skeleto
             st.local.push_back({b.x, b.y, b.rotation, b.scaleX, b.scaleY});
         st.world.assign(d->bones.size(), Affine());
         for (const SkeletonSlotData& s : d->slots) st.slotColors.push_back(s.color);
+        st.slotSamples.resize(d->slots.size());
     }
     return node;
 }
@@ -301,7 +303,7 @@ Rect SkeletonNode::getBoundingBox() const {
 void SkeletonNode::draw(Renderer& renderer, const Affine& toTarget, const DrawState& state) {
     if (!m_data) return;
     if (m_state->dirty) applyPose();
-    const State& st = *m_state;
+    State& st = *m_state;
     // `state` is what the parents hand down; this node's own opacity and colour come on top.
     const float nodeOpacity = state.opacity * (float(getOpacity()) / 255.f);
     const Color3B own = getColor();
@@ -322,7 +324,8 @@ void SkeletonNode::draw(Renderer& renderer, const Affine& toTarget, const DrawSt
         };
         style.tint = {channel(c.r, nodeColor.r), channel(c.g, nodeColor.g), channel(c.b, nodeColor.b)};
         renderer.drawTexture(*m_data->pages[size_t(a.page)].texture, a.source,
-                             toTarget * st.world[size_t(slot.bone)] * a.regionToBone, style);
+                             toTarget * st.world[size_t(slot.bone)] * a.regionToBone, style,
+                             &st.slotSamples[i]);
     }
 }
 

@@ -311,7 +311,7 @@ void View_10::Charcter_Move() {
 void View_10::Create_thinking_popup() {
     instruct("Tap a picture to do an experiment!");
     pictures[1]->runAction(act::seq(act::delay(0.5f), act::fadeIn(0.5f)));
-    hint_layer->blink_hint_Hand(1.f, kPictureAt[1].x, kPictureAt[1].y);
+    hint_layer->blink_hint_Hand_beside(1.f, pictures[1]->getBoundingBox());
 }
 
 void View_10::showPicture(int n, float fade) {
@@ -323,7 +323,9 @@ void View_10::showPicture(int n, float fade) {
     if (n < 1 || n > kPictures) return;
     eng::Sprite* picture = pictures[n].get();
     picture->runAction(act::seq(act::fadeIn(fade), act::callFunc([picture] { picture->setOpacity(255); })));
-    hint_layer->blink_hint_Hand(fade, kPictureAt[n].x, kPictureAt[n].y);
+    // Beside the picture, not over it: the child must see what it shows;
+    // the finger rests on the frame's corner, off the caption.
+    hint_layer->blink_hint_Hand_beside(fade, picture->getBoundingBox());
 }
 
 void View_10::update(float /*dt*/) {

@@ -109,12 +109,9 @@ void View_2::Create_Thinking_Popup() {
     setToucheOff(0.75f);
     ++drawingCount;
     // Nothing else tells a child that the bubble is the way in: point at it
-    // once it has faded in, from beside the cloud (the middle half of its
-    // picture) so the hand does not hide what the pupil thinks of.
-    const eng::Rect box = bubble->getBoundingBox();
-    const eng::Size half(box.size.width / 2, box.size.height / 2);
-    hint_layer->blink_hint_Hand_beside(0.75f,
-                                       eng::Rect(box.origin + Vec2(half.width / 2, half.height / 2), half));
+    // once it has faded in, from beside the cloud so the hand does not hide what the
+    // pupil thinks of.
+    hint_layer->blink_hint_Hand_beside(0.75f, helper_class::middleHalf(bubble->getBoundingBox()));
 }
 
 void View_2::Create_Panel_popup() {

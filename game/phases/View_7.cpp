@@ -175,9 +175,13 @@ void View_7::hintTool() {
     hint_layer->hide_hint();
     for (int k = 1; k <= kTools; ++k) {
         if (panel_items[k]->getOpacity() != kAvailable) continue;
-        // Where the item rests once it has slid in.
+        // Where the item rests once it has slid in; the hand points from
+        // beside the badge so the tool on it stays in sight.
         Vec2 home(designPoint(85, kPanelY[k]).x + 40.f, designPoint(85, kPanelY[k]).y);
-        hint_layer->blink_hint_Hand(k == 1 ? kSlideDelay[1] + 0.6f : 0.3f, home.x, home.y);
+        const eng::Size size = panel_items[k]->getBoundingBox().size;
+        const eng::Rect badge(home.x - size.width / 2, home.y - size.height / 2, size.width, size.height);
+        hint_layer->blink_hint_Hand_beside(k == 1 ? kSlideDelay[1] + 0.6f : 0.3f,
+                                           helper_class::middleHalf(badge));
         return;
     }
 }

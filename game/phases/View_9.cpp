@@ -135,7 +135,9 @@ void View_9::createClassroom() {
 
     teacher = makeCharacter("Char_Teacher");
     teacher->setScale(1.f);
-    teacher->setPosition(designPoint(257, 188));
+    // A little lower than the board's foot, so the opened settings row
+    // passes over her hair, not her eyes; her feet stay behind pupil 3.
+    teacher->setPosition(designPoint(257, 166));
     addChild(teacher, 0);
     Teacher_Animation();
 

@@ -99,6 +99,7 @@ void helper_class::slideHint(float t, float back, float x0, float y0, float x1, 
     Hint_main();
     using namespace eng::act;
     hint_hand->setRotation(rotation);
+    hint_hand->setFlippedX(false);
     hint_hand->stopAllActions();
     hint_hand->setPosition(x0, y0);
     hint_hand->setVisible(false);
@@ -120,27 +121,41 @@ void helper_class::blink_hint_Hand(float delay, float x, float y) {
     Hint_main();
     using namespace eng::act;
     hint_hand->stopAllActions();
+    hint_hand->setFlippedX(false);
     hint_hand->setVisible(false);
     hint_hand->setPosition(designPoint(x, y));
     hint_hand->runAction(repeatForever(seq(scaleTo(0.2f, 0.9f), scaleTo(0.2f, 1.f))));
     hint_hand->runAction(seq(eng::act::delay(delay), show()));
 }
 
-eng::Vec2 helper_class::handBeside(const eng::Rect& target) {
+eng::Vec2 helper_class::handBeside(const eng::Rect& target, bool mirrored) {
     Hint_main();
     // The picture's fingertip is where the fading hand has its anchor.
     const eng::Size hand = hint_hand->getContentSize();
     const eng::Vec2 fingertip = hint_hand_fading->getAnchorPoint();
-    const eng::Vec2 tipFromCentre((fingertip.x - 0.5f) * hand.width, (fingertip.y - 0.5f) * hand.height);
+    eng::Vec2 tipFromCentre((fingertip.x - 0.5f) * hand.width, (fingertip.y - 0.5f) * hand.height);
+    if (mirrored) tipFromCentre.x = -tipFromCentre.x;
     // A little inside the corner, so the finger clearly touches it.
     const float inset = std::min({12.f, target.size.width / 4.f, target.size.height / 4.f});
-    const eng::Vec2 tip(target.getMaxX() - inset, target.getMinY() + inset);
+    const eng::Vec2 tip(mirrored ? target.getMinX() + inset : target.getMaxX() - inset,
+                        target.getMinY() + inset);
     return tip - tipFromCentre;
 }
 
+eng::Rect helper_class::middleHalf(const eng::Rect& box) {
+    const eng::Size half(box.size.width / 2, box.size.height / 2);
+    return {box.origin + eng::Vec2(half.width / 2, half.height / 2), half};
+}
+
 void helper_class::blink_hint_Hand_beside(float delay, const eng::Rect& target) {
-    const eng::Vec2 at = handBeside(target);
+    Hint_main();
+    // Hanging to the right would leave the screen: the mirrored hand hangs
+    // to the left from the lower-left corner instead.
+    const eng::Vec2 right = handBeside(target);
+    const bool mirrored = right.x + hint_hand->getContentSize().width / 2 > designSize().width;
+    const eng::Vec2 at = mirrored ? handBeside(target, true) : right;
     blink_hint_Hand(delay, at.x / designRatioX(), at.y / designRatioY());
+    hint_hand->setFlippedX(mirrored);
 }
 
 void helper_class::blink_hint(float delay, float x, float y) {

@@ -44,8 +44,13 @@ public:
     // fingertip rests on its lower-right corner and the hand hangs below
     // and to the right, so the child still sees what to press.
     void blink_hint_Hand_beside(float delay, const eng::Rect& target);
+    // The middle half of a picture's box: the target for a round badge or a
+    // picture drawn with a margin, whose box corner lies off the drawing.
+    static eng::Rect middleHalf(const eng::Rect& box);
     // Where that hand goes, in layer space.
-    eng::Vec2 handBeside(const eng::Rect& target);
+    // Mirrored, it hangs to the left from the lower-left corner (chosen
+    // where the right would leave the screen).
+    eng::Vec2 handBeside(const eng::Rect& target, bool mirrored = false);
     void blink_hint(float delay, float x, float y);
     void blink_hint_2(float delay, float x, float y);
 

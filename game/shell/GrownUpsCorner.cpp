@@ -22,7 +22,6 @@ namespace {
 constexpr eng::Color4B kBackdrop{44, 84, 80, 255};
 constexpr eng::Color4B kButton{236, 244, 240, 255};
 constexpr eng::Color4B kWarn{244, 200, 180, 255};
-constexpr eng::Color3B kInk{30, 44, 50};
 constexpr int kPhases = 12;
 
 std::string percent(float v) {

@@ -62,6 +62,7 @@ TEST_F(AutomationTest, EveryCommandAnswersOneJsonLine) {
         {"set-setting isMusicOn bool true", {"value"}},
         {"sounds", {"sounds"}},
         {"bridge", {"calls"}},
+        {"files", {"files"}},
         {"shot " + shot, {"file", "width", "height"}},
         {"background", {"time"}},
         {"foreground", {"time"}},
@@ -215,6 +216,8 @@ TEST_F(AutomationTest, SoundsAndBridgeTellWhatStartedSinceTheLastAsk) {
     EXPECT_EQ(run("sounds")["sounds"], json::array());
     EXPECT_EQ(run("bridge")["calls"], json::array({"showExitPop", "sharePhoto /data/Saved_Image.png"}));
     EXPECT_EQ(run("bridge")["calls"], json::array());
+    // Every name asked for, found or not, once: what the browser's title pack is made from.
+    EXPECT_EQ(run("files")["files"], json::array({"bg_music.mp3", "tap button.mp3", "no such sound.mp3"}));
 }
 
 TEST_F(AutomationTest, ShotWritesTheFrameAsPngIntoTheDataFolder) {

@@ -50,13 +50,18 @@ Image atlasPage() {
     });
 }
 
-TEST_F(SampledQuadTest, SkippingEmptyTexelsAndEveryKernelLeaveThePlainFullWalksPixels) {
-    const auto page = texture(atlasPage());
-    const Image background = picture(160, 120, [](int x, int y) {
-        Color4B c = sdtest::noisePixel(uint32_t(77 + y * 160 + x));
+// An opaque, busy 160 x 120 target to draw on.
+Image opaqueNoise(uint32_t seed) {
+    return picture(160, 120, [seed](int x, int y) {
+        Color4B c = sdtest::noisePixel(seed + uint32_t(y * 160 + x));
         c.a = 255;
         return c;
     });
+}
+
+TEST_F(SampledQuadTest, SkippingEmptyTexelsAndEveryKernelLeaveThePlainFullWalksPixels) {
+    const auto page = texture(atlasPage());
+    const Image background = opaqueNoise(77);
     const Affine up{1, 0, 0, -1, 0, 120};
     struct Placement {
         float x, y, degrees, sx, sy;
@@ -137,6 +142,76 @@ TEST_F(SampledQuadTest, NarrowSourcesAndPictureEdgesMatchThePlainPath) {
         if (raster::kernelLevel() != level) continue;
         EXPECT_EQ(firstDifference(draw(), reference), "") << raster::levelName(level);
     }
+}
+
+// Kept samples: each frame draws the parts with their caches and without,
+// onto the same background, and the pixels must agree whatever changes from
+// frame to frame (clip, tint, fade, a part that moves, a page repainted).
+TEST_F(SampledQuadTest, KeptSamplesBlendThePixelsAFreshResampleGives) {
+    Image pageImage = atlasPage();
+    const auto page = texture(pageImage);
+    const Image background = opaqueNoise(31);
+    const Affine up{1, 0, 0, -1, 0, 120};
+    struct Part {
+        float x, y, degrees, scale;
+        int region;
+    };
+    std::vector<Part> parts = {{40, 60, 0, 0.7f, 0},  {41.3f, 60.2f, 0.7f, 0.7f, 3}, {80, 50, 9, 0.7f, 4},
+                               {70, 70, 45, 1.f, 1},  {60, 60, 0, -0.7f, 2},         {150, 115, 17, 1.f, 5},
+                               {20, 20, -3, 0.3f, 4}, {100, 90, 0, 1.3f, 3}};
+    struct Frame {
+        Rect clip; // empty: none
+        QuadStyle style;
+        int moved = -1; // the part that moves before this frame
+        bool repaint = false;
+    };
+    const QuadStyle over{Color3B::WHITE, 1.f, BlendFunc::PREMULTIPLIED, Filter::Bilinear};
+    const Frame frames[] = {
+        {Rect(), over},
+        {Rect(), over},
+        {Rect(), over},
+        {Rect(30, 20, 70, 55), over},
+        {Rect(), {Color3B{255, 128, 40}, 0.6f, BlendFunc::PREMULTIPLIED, Filter::Bilinear}},
+        {Rect(), {Color3B{90, 255, 200}, 0.8f, BlendFunc::ADDITIVE, Filter::Bilinear}},
+        {Rect(), over, 2},
+        {Rect(10, 40, 150, 30), over},
+        {Rect(), over, -1, true},
+        {Rect(), over},
+        {Rect(), {Color3B::WHITE, 1.f, BlendFunc::PREMULTIPLIED, Filter::Nearest}},
+        {Rect(), {Color3B::WHITE, 1.f, BlendFunc::PREMULTIPLIED, Filter::Nearest}},
+        {Rect(), {Color3B::WHITE, 1.f, BlendFunc::PREMULTIPLIED, Filter::Nearest}},
+        {Rect(), over},
+    };
+    std::vector<SampleCache> caches(parts.size());
+    auto draw = [&](const Frame& f, bool kept) {
+        Image target = background;
+        Renderer r(target);
+        if (f.clip.size.width > 0) r.pushClip(f.clip);
+        for (size_t k = 0; k < parts.size(); ++k) {
+            const Part& p = parts[k];
+            const Rect src(float(32 * (p.region % 3)), float(32 * (p.region / 3)), 32, 32);
+            const Affine m = up * Affine::translation(p.x, p.y) * Affine::rotationCW(p.degrees) *
+                             Affine::scaling(p.scale, std::fabs(p.scale)) * Affine::translation(-16, -16);
+            r.drawTexture(*page, src, m, f.style, kept ? &caches[k] : nullptr);
+        }
+        return target;
+    };
+    int held = 0;
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        const Frame& f = frames[i];
+        if (f.moved >= 0) parts[size_t(f.moved)].x += 0.37f;
+        if (f.repaint) {
+            pageImage.setPixel(40, 40, Color4B{0, 0, 255, 255});
+            page->replaceImage(pageImage);
+        }
+        EXPECT_EQ(firstDifference(draw(f, true), draw(f, false)), "") << "frame " << i;
+        if (f.moved >= 0) {
+            EXPECT_FALSE(caches[size_t(f.moved)].holdsSamples()) << "frame " << i;
+        }
+        for (const SampleCache& c : caches) held += c.holdsSamples();
+    }
+    // The comparison means something only if the kept samples were used.
+    EXPECT_GT(held, int(parts.size()) * 8);
 }
 
 } // namespace

@@ -211,7 +211,7 @@ TEST_F(SkeletonNodeTest, SlotAlphaHidesARegionsPixelsPerNode) {
     // (red), the hand x 51..61, y 23..43 (green).
     Image target(64, 64);
     Renderer renderer(target);
-    const Affine designToPixels(1, 0, 0, -1, 0, 64);
+    const Affine designToPixels{1, 0, 0, -1, 0, 64};
     auto drawn = [&](SkeletonNode& n, int x, int y) {
         target.fill(Color4B::TRANSPARENT);
         n.visit(renderer, designToPixels, DrawState{});

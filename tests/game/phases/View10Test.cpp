@@ -217,6 +217,12 @@ TEST_F(View10Test, CleansTheLabRunsTheThreeExperimentsAndOpensTheFinale) {
 
     for (int n = 1; n <= View_10::kPictures; ++n) {
         SCOPED_TRACE(n);
+        // The hand points from beside the picture, which stays in sight, and
+        // stays on the screen itself.
+        ASSERT_TRUE(stepUntil([&] { return isShown(v->hint_layer->hint_hand.get()); }, 3.f));
+        EXPECT_TRUE(pointsBeside(v->hint_layer->hint_hand.get(), sceneBox(v->pictures[n].get())));
+        EXPECT_LE(sceneBox(v->hint_layer->hint_hand.get()).getMaxX(), 1136.f);
+        shot("picture_" + std::to_string(n) + "_hint");
         tapNode(v->pictures[n].get());
         frames(2);
         switch (n) {

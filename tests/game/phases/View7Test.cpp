@@ -35,6 +35,13 @@ protected:
         return v;
     }
     // Down on the tool button, rub along the spots, lift.
+    // The hand shows the tool to take from beside its badge, not over it.
+    void expectHintBesideTool(View_7* v, int tool) {
+        ASSERT_TRUE(stepUntil([&] { return isShown(v->hint_layer->hint_hand.get()); }, 3.f))
+            << "tool " << tool;
+        EXPECT_TRUE(pointsBeside(v->hint_layer->hint_hand.get(), sceneBox(v->panel_items[tool].get())))
+            << "tool " << tool;
+    }
     void useTool(View_7* v, int tool, const std::vector<int>& spots) {
         std::vector<Vec2> path{center(v->panel_items[tool].get())};
         for (Vec2 p : fingerPath(tool, spots)) path.push_back(p);
@@ -53,18 +60,22 @@ TEST_F(View7Test, WashesTheBusWithTheThreeToolsInOrder) {
     EXPECT_EQ(v->panel_items[1]->getOpacity(), 255);
     EXPECT_EQ(v->panel_items[2]->getOpacity(), 150);
 
+    expectHintBesideTool(v, 1);
+    shot("1_tool_hint");
     useTool(v, 1, allSpots());
     EXPECT_EQ(shown(v->bubbles), View_7::kSpots);
     EXPECT_EQ(v->panel_items[1]->getOpacity(), 150);
     EXPECT_EQ(v->panel_items[2]->getOpacity(), 255);
     EXPECT_EQ(v->done_count, 0);
 
+    expectHintBesideTool(v, 2);
     useTool(v, 2, allSpots());
     EXPECT_EQ(shown(v->bubbles), 0);
     EXPECT_EQ(shown(v->drops), View_7::kSpots);
     EXPECT_EQ(v->dirt->getOpacity(), 0);
     EXPECT_EQ(v->panel_items[3]->getOpacity(), 255);
 
+    expectHintBesideTool(v, 3);
     useTool(v, 3, allSpots());
     EXPECT_EQ(shown(v->drops), 0);
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(v->panel_items[k]->getOpacity(), 150) << k;

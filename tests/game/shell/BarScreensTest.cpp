@@ -2,6 +2,7 @@
 #include "support/game/GameHarness.hpp"
 
 #include "engine/content/ProgressBar.hpp"
+#include "engine/platform/Files.hpp"
 #include "game/common/AdService.hpp"
 #include "game/common/Globals.hpp"
 #include "game/common/Navigate.hpp"
@@ -73,6 +74,18 @@ TEST_F(BarScreens, LoadingScreenTakesTheFullThreeSecondsToTheMap) {
     EXPECT_TRUE(stepUntil([&] { return sceneName() == "Level_Screen"; }, 1.f));
     EXPECT_NEAR(now(), 3.0, 2.0 / 60.0);
     EXPECT_FALSE(eng::Director::get().isInTransition()); // no fade into the map
+}
+
+TEST_F(BarScreens, LoadingScreenHoldsUntilThePackHasArrived) {
+    openScene(&Loading_Screen::createScene);
+    eng::Files::get().setPackComplete(false);
+    step(5.f);
+    EXPECT_EQ(sceneName(), "Loading_Screen");
+    EXPECT_FLOAT_EQ(barPercent(), 100.f);
+    eng::Files::get().setPackComplete(true);
+    EXPECT_TRUE(stepUntil([&] { return sceneName() == "Level_Screen"; }, 0.5f));
+    step(1.f);
+    EXPECT_EQ(sceneName(), "Level_Screen"); // opened once, not again on every tick
 }
 
 } // namespace

@@ -97,12 +97,14 @@ TEST_F(WholeDay, EveryPhaseOpensFromItsIconAndTheDayEndsWithTheFinale) {
     // The title takes taps once its entry is over.
     Main_Scrren* title = layer<Main_Scrren>();
     ASSERT_TRUE(stepUntil([&] { return !title->title_busy; }, 6.f));
+    shot("open");
     tapNode(title->play_button.get());
     EXPECT_EQ(title->go_target, 1);
     ASSERT_TRUE(reach("Loading_Screen", 2.f)) << sceneName();
     Level_Screen* map = settledMap();
     ASSERT_NE(map, nullptr) << sceneName();
 
+    shot("open");
     std::vector<int> played;
     for (int n = 1; n <= kPhaseCount; ++n) {
         SCOPED_TRACE("phase " + std::to_string(n));
@@ -116,6 +118,7 @@ TEST_F(WholeDay, EveryPhaseOpensFromItsIconAndTheDayEndsWithTheFinale) {
         step(2.5f);
         EXPECT_EQ(sceneName(), "View_" + std::to_string(n)) << "the phase left by itself";
         expectDrawn("View_" + std::to_string(n));
+        shot("open");
 
         openNextPhase(n);
         backKey();
@@ -147,6 +150,7 @@ TEST_F(WholeDay, EveryPhaseOpensFromItsIconAndTheDayEndsWithTheFinale) {
     for (int k = 1; k <= 4; ++k) EXPECT_TRUE(isShown(finale->pupils[size_t(k)].get())) << "pupil " << k;
     step(1.3f); // the buttons slide in; taps count after 1.25 s
     expectDrawn("Last_View");
+    shot("open");
     tapNode(finale->replay_button.get());
     map = settledMap();
     ASSERT_NE(map, nullptr) << "replay led to \"" << sceneName() << "\"";

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioEngine.hpp"
 #include "engine/content/Label.hpp"
+#include "engine/content/Sprite.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Language.hpp"
@@ -356,7 +357,9 @@ eng::Vec2 GameHarness::fingertip(const eng::Node* hand) {
     if (!hand) return {};
     // The picture's fingertip, where the fading hand has its anchor.
     const eng::Size s = hand->getContentSize();
-    const eng::Vec2 local(0.1f * s.width, 0.9f * s.height);
+    const auto* sprite = dynamic_cast<const eng::Sprite*>(hand);
+    const bool mirrored = sprite && sprite->isFlippedX();
+    const eng::Vec2 local((mirrored ? 0.9f : 0.1f) * s.width, 0.9f * s.height);
     return hand->getNodeToWorldTransform().apply(local);
 }
 
