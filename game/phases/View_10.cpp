@@ -396,6 +396,7 @@ void View_10::pressDone() {
     setToucheOff(1.f);
     if (m_finaleRequested) return;
     m_finaleRequested = true;
+    prepareFinale();
     scheduleOnce([](float) { openFinale(kSceneFade); }, 0.5f, "openFinale");
 }
 
