@@ -20,8 +20,9 @@ public:
 
     // "fr", "de_AT.UTF-8", "es-419", "C" -> "fr", "de", "es", "" (none).
     static std::string normalise(const std::string& locale);
-    // The system's choice: LC_ALL, then LC_MESSAGES, then LANG; the web build
-    // hands navigator.language to setSystemLocale before the game starts.
+    // The system's choice: LC_ALL, then LC_MESSAGES, then LANG. In the browser
+    // build LANG is the page's first navigator.languages entry ("fr_FR.UTF-8"),
+    // set by the wasm runtime, so the same lookup serves there too.
     static std::string systemLocaleFromEnvironment();
     void setSystemLocale(const std::string& locale) { m_systemLocale = locale; }
     const std::string& systemLocale() const { return m_systemLocale; }
