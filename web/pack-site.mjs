@@ -44,6 +44,10 @@ for (const name of asked) {
     if (pack.has(candidate)) { shell.add(candidate); break; }
   }
 }
+// The catalogues come with the title: the language is chosen when the game
+// starts, and a child whose browser speaks French must not get English for
+// want of a 20 KB file still on its way.
+for (const f of pack) if (f.startsWith('lang/')) shell.add(f);
 // The other languages' pictures and voices (top folders but "lang") come last:
 // a child playing in the pack's own language never waits for them.
 const isVariant = (f) => f.includes('/') && !f.startsWith('lang/');

@@ -108,6 +108,19 @@ test('a finger taps Play on the title and the map opens, with sound running', as
   }
 });
 
+test('a browser set to French plays in French from the start', async () => {
+  const b = await browser({ locale: 'fr-FR' });
+  try {
+    await open(b.page, '?seed=1');
+    await waitFor(b.page, () => window.schoolDay.scene() === 'Main_Scrren', 'the title');
+    assert.ok(b.warnings.some((w) => w.includes('playing in "fr"')), b.warnings.join('\n'));
+    assert.ok(!b.warnings.some((w) => w.includes('no catalogue')), b.warnings.join('\n'));
+    assert.deepEqual(b.problems, []);
+  } finally {
+    await b.close();
+  }
+});
+
 test('the title shows before the rest of the pack, and the loading screen waits for it', async () => {
   const b = await browser();
   try {
