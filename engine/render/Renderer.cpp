@@ -7,7 +7,6 @@
 #include "engine/render/TexelRuns.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -287,17 +286,20 @@ IntRect clipRect(const Image& target, const std::vector<Rect>& clips, const int*
     return r;
 }
 
+// A float's bits as a key word. memcpy, not std::bit_cast: the browser
+// build's library lacks it.
+uint32_t floatWord(float f) {
+    uint32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
+}
+
 // The words of a recorded call's key.
 struct KeyWriter {
     DrawCommand::Key& key;
     size_t at = 0;
     void word(uint32_t w) { key[at++] = w; }
-    // memcpy, not std::bit_cast: the browser build's library lacks it.
-    void real(float f) {
-        uint32_t w;
-        std::memcpy(&w, &f, sizeof w);
-        word(w);
-    }
+    void real(float f) { word(floatWord(f)); }
     void rect(const Rect& r) { real(r.origin.x), real(r.origin.y), real(r.size.width), real(r.size.height); }
     void affine(const Affine& m) { real(m.a), real(m.b), real(m.c), real(m.d), real(m.tx), real(m.ty); }
     void style(const QuadStyle& s) {
@@ -466,7 +468,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
         const uint64_t version = texture.version();
         size_t w = 0;
         auto word = [&](uint32_t x) { key[w++] = x; };
-        auto real = [&](float f) { word(std::bit_cast<uint32_t>(f)); };
+        auto real = [&](float f) { word(floatWord(f)); };
         word(uint32_t(version)), word(uint32_t(version >> 32));
         real(src.origin.x), real(src.origin.y), real(src.size.width), real(src.size.height);
         real(toTarget.a), real(toTarget.b), real(toTarget.c), real(toTarget.d), real(toTarget.tx),
