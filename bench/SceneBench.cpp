@@ -28,6 +28,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -144,7 +146,13 @@ private:
             double openMax = 0;
             if (preload) {
                 prepare();
-                for (int i = 0; i < kPrepareFrames; ++i) openMax = std::max(openMax, frame(big));
+                // Paced as the window host paces them: the loader gets the real half second.
+                auto next = std::chrono::steady_clock::now();
+                for (int i = 0; i < kPrepareFrames; ++i) {
+                    openMax = std::max(openMax, frame(big));
+                    next += std::chrono::microseconds(16667);
+                    std::this_thread::sleep_until(next);
+                }
             }
             // The frame that builds the scene, then its fade.
             double building = 0;

@@ -5,6 +5,7 @@
 #include "engine/platform/Files.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "game/common/Navigate.hpp"
+#include "game/shell/Level_Screen.hpp"
 #include "support/game/GameHarness.hpp"
 
 #include <map>
@@ -43,6 +44,27 @@ TEST_F(ScenePictures, EachPhasesOwnPicturesCarryItsPrefixes) {
         EXPECT_GT(own, 0u) << "phase " << n;
         EXPECT_GT(covered, 0u) << "no prefix of phase " << n << " names a picture it opens with";
     }
+}
+
+// The child's tap on the map starts the phase's pictures, and the phase takes
+// them when it opens half a second later.
+TEST_F(ScenePictures, TheMapsTapDecodesThePhaseBeforeItOpens) {
+    prepareGame();
+    setSettingBool("IS_Scroll_First", true);
+    openScene(&Level_Screen::createScene);
+    step(2.05f);
+    Level_Screen* map = layer<Level_Screen>();
+    ASSERT_NE(map, nullptr);
+    eng::PictureLoader& loader = eng::TextureCache::shared().loader();
+    ASSERT_EQ(loader.readyCount(), 0u);
+    tapNode(map->icons[1].get());
+    loader.finish();
+    const size_t decoded = loader.readyCount();
+    EXPECT_GT(decoded, 5u);
+    EXPECT_EQ(eng::TextureCache::shared().get("View_1_BG.png"), nullptr); // not before the phase asks
+    ASSERT_TRUE(stepUntil([&] { return sceneName() == "View_1"; }, 1.f));
+    EXPECT_NE(eng::TextureCache::shared().get("View_1_BG.png"), nullptr);
+    EXPECT_LT(loader.readyCount(), decoded);
 }
 
 } // namespace
