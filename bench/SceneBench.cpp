@@ -41,6 +41,8 @@
 namespace {
 
 constexpr float kDt = 1.f / 60.f;
+// The map's half second between a tap and the scene change.
+constexpr int kPrepareFrames = 30;
 constexpr int kMeasured = 120; // frames per figure
 
 struct ScratchDir {
@@ -129,14 +131,24 @@ private:
     }
 
     // Opens a scene, runs it for a few seconds and measures a stretch of frames.
-    void measure(SceneTour& out, const std::string& name, const std::function<void()>& open) {
+    // `prepare` is what the game does before it opens the scene (the map's
+    // half second after a tap, the loading bar): its frames count as opening.
+    void measure(SceneTour& out, const std::string& name, const std::function<void()>& open,
+                 const std::function<void()>& prepare = {}) {
+        // SD_BENCH_NO_PRELOAD=1: the scenes decode their pictures as they open (the old way).
+        const bool preload = prepare && !std::getenv("SD_BENCH_NO_PRELOAD");
         for (const bool big : {false, true}) {
             eng::Director& d = eng::Director::get();
             d.setFrameSize(big ? eng::Size(1920, 1080) : eng::Size(1136, 640));
             const std::string suffix = big ? ".1080.ms" : ".ms";
+            double openMax = 0;
+            if (preload) {
+                prepare();
+                for (int i = 0; i < kPrepareFrames; ++i) openMax = std::max(openMax, frame(big));
+            }
             // The frame that builds the scene, then its fade.
             double building = 0;
-            double openMax = frame(big, [&] { building = bench::onceMs(open); });
+            openMax = std::max(openMax, frame(big, [&] { building = bench::onceMs(open); }));
             if (!big && std::getenv("SD_BENCH_VERBOSE"))
                 std::fprintf(stderr, "scene.%s: opening frame %.2f ms, of which building the scene %.2f ms\n",
                              name.c_str(), openMax, building);
@@ -178,9 +190,11 @@ private:
         // The splash and its loading run as at any launch.
         for (int i = 0; i < 240; ++i) frame(false);
         measure(out, "title", [] { openTitleScreen(); });
-        measure(out, "map", [] { openLevelMap(); });
+        measure(
+            out, "map", [] { openLevelMap(); }, [] { prepareLevelMap(); });
         for (int n = 1; n <= kPhaseCount; ++n) {
-            measure(out, std::to_string(n), [n] { openPhase(n); });
+            measure(
+                out, std::to_string(n), [n] { openPhase(n); }, [n] { preparePhase(n); });
             if (n != 10) continue;
             // The experiments are pushed over the laboratory, as its icons do.
             const std::function<std::shared_ptr<eng::Scene>()> experiments[] = {
@@ -196,7 +210,8 @@ private:
             eng::Director::get().popScene();
             frame(false);
         }
-        measure(out, "finale", [] { openFinale(); });
+        measure(
+            out, "finale", [] { openFinale(); }, [] { prepareFinale(); });
         out.figures["scene.open.max.ms"] = m_openMax;
         out.figures["frame.still.ms"] = bench::median(m_still);
         out.figures["memory.day.peak.mb"] = residentPeakMb();

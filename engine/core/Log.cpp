@@ -57,10 +57,28 @@ std::string oneLine(const std::string& line) {
     return out;
 }
 
+thread_local ThreadLogCapture* t_capture = nullptr;
+
 } // namespace
+
+ThreadLogCapture::ThreadLogCapture() : m_outer(t_capture) {
+    t_capture = this;
+}
+
+ThreadLogCapture::~ThreadLogCapture() {
+    t_capture = m_outer;
+}
+
+void ThreadLogCapture::replay(const std::vector<LoggedLine>& lines) {
+    for (const LoggedLine& l : lines) logLine(l.kind, l.line);
+}
 
 void logLine(LogKind kind, const std::string& raw) {
     const std::string line = oneLine(raw);
+    if (t_capture) {
+        t_capture->m_lines.push_back({kind, line});
+        return;
+    }
     LogSink sink;
     {
         std::lock_guard<std::mutex> lock(logMutex());

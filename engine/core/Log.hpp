@@ -3,6 +3,7 @@
 // missing-asset lines into failures.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -28,5 +29,26 @@ void logOnce(LogKind kind, const std::string& line);
 using LogSink = std::function<void(LogKind, const std::string&)>;
 // Replaces the sink (nullptr restores stderr). Returns the previous one.
 LogSink setLogSink(LogSink sink);
+
+// Sinks are not thread-safe: a worker thread collects its lines while one of
+// these lives on it, and the main thread logs them later with replay().
+struct LoggedLine {
+    LogKind kind;
+    std::string line;
+};
+class ThreadLogCapture {
+public:
+    ThreadLogCapture();
+    ~ThreadLogCapture();
+    ThreadLogCapture(const ThreadLogCapture&) = delete;
+    ThreadLogCapture& operator=(const ThreadLogCapture&) = delete;
+    std::vector<LoggedLine> take() { return std::move(m_lines); }
+    static void replay(const std::vector<LoggedLine>& lines);
+
+private:
+    friend void logLine(LogKind, const std::string&);
+    std::vector<LoggedLine> m_lines;
+    ThreadLogCapture* m_outer;
+};
 
 } // namespace eng

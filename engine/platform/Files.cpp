@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,6 +186,26 @@ void Files::clearRequests() {
     m_misses.clear();
     m_seen.clear();
     m_missed.clear();
+}
+
+std::vector<std::string> Files::namesStartingWith(const std::string& prefix,
+                                                  const std::string& suffix) const {
+    std::set<std::string> names;
+    auto scan = [&](const std::string& dir) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string n = it->path().filename().string();
+            if (n.size() >= prefix.size() + suffix.size() && n.compare(0, prefix.size(), prefix) == 0 &&
+                n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
+                names.insert(n);
+        }
+    };
+    for (const auto& dir : m_search) {
+        if (dir.empty()) continue;
+        if (!m_variant.empty()) scan(join(dir, m_variant));
+        scan(dir);
+    }
+    return {names.begin(), names.end()};
 }
 
 std::string Files::fullPath(const std::string& name) const {

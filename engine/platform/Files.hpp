@@ -26,6 +26,12 @@ public:
     // search path has it. Absolute paths are returned when they exist.
     std::string fullPath(const std::string& name) const;
     bool exists(const std::string& name) const { return !fullPath(name).empty(); }
+    // Where `name` would resolve, without counting as a request (a guess
+    // ahead of time must not show up in the asset audit).
+    std::string locate(const std::string& name) const { return find(name); }
+    // Bare names of the pack's files that start with `prefix` and end with
+    // `suffix`, over every search folder (and language variant), sorted.
+    std::vector<std::string> namesStartingWith(const std::string& prefix, const std::string& suffix) const;
     // Sounds: a missing "x.mp3" falls back to "x.ogg", then "x.wav".
     std::string fullSoundPath(const std::string& name) const;
 

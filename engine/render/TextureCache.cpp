@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace eng {
@@ -31,10 +32,17 @@ Texture::Ptr TextureCache::addImage(const std::string& fileName) {
     const std::string path = Files::get().fullPath(fileName);
     if (path.empty()) {
         // Not remembered as failed: the file may appear later (an override folder).
+        m_loader.take(fileName, path); // what was decoded before it went is stale
         logOnce(LogKind::MissingAsset, "missing asset \"" + fileName + "\": not found");
         return nullptr;
     }
-    Image img = Image::loadFile(path); // logs why it failed
+    Image img;
+    if (std::optional<PictureLoader::Decoded> ready = m_loader.take(fileName, path)) {
+        ThreadLogCapture::replay(ready->log); // why it failed, from the main thread
+        img = std::move(ready->image);
+    } else {
+        img = Image::loadFile(path); // logs why it failed
+    }
     if (img.empty()) {
         m_failed.insert(fileName);
         return nullptr;
@@ -63,7 +71,30 @@ void TextureCache::removeTexture(const std::string& key) {
     m_failed.erase(key);
 }
 
+void TextureCache::preloadPrefixes(const std::vector<std::string>& prefixes) {
+    if constexpr (!PictureLoader::kThreaded) return;
+    std::vector<std::string> names;
+    for (const std::string& prefix : prefixes) {
+        std::vector<std::string> more = Files::get().namesStartingWith(prefix, ".png");
+        names.insert(names.end(), more.begin(), more.end());
+    }
+    preload(names);
+}
+
+void TextureCache::preload(const std::vector<std::string>& fileNames) {
+    if constexpr (!PictureLoader::kThreaded) return;
+    std::vector<PictureLoader::Wanted> wanted;
+    for (const std::string& name : fileNames) {
+        if (m_textures.count(name) || m_failed.count(name)) continue;
+        // A missing file is left to addImage, which logs it when it is asked for.
+        std::string path = Files::get().locate(name);
+        if (!path.empty()) wanted.push_back({name, std::move(path)});
+    }
+    m_loader.want(std::move(wanted));
+}
+
 void TextureCache::removeAllTextures() {
+    m_loader.clear();
     m_textures.clear();
     m_lastUse.clear();
     m_failed.clear();

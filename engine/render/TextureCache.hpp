@@ -1,9 +1,11 @@
 #pragma once
+#include "engine/render/PictureLoader.hpp"
 #include "engine/render/Texture.hpp"
 
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace eng {
 
@@ -34,6 +36,16 @@ public:
     size_t spareBytes() const { return m_spare; }
     size_t size() const { return m_textures.size(); }
 
+    // Starts decoding, off the main thread, the pack's pictures whose names
+    // start with one of `prefixes` ("View_5_" for phase 5) and that are not cached
+    // yet, so the scene that asks for them next opens without decoding.
+    // Replaces an earlier wish. addImage() takes a decoded picture (waiting
+    // for it when it is being decoded), so what a scene gets and logs is the
+    // same as when it decodes in place, whenever the loader gets there.
+    void preloadPrefixes(const std::vector<std::string>& prefixes);
+    void preload(const std::vector<std::string>& fileNames);
+    PictureLoader& loader() { return m_loader; }
+
 private:
     void touch(const std::string& key) { m_lastUse[key] = ++m_clock; }
 
@@ -44,6 +56,7 @@ private:
     // Files that exist but could not be read; asked again only after a purge,
     // so a broken picture logs once instead of every time a sprite wants it.
     std::unordered_set<std::string> m_failed;
+    PictureLoader m_loader; // last: its thread stops before the maps go
 };
 
 } // namespace eng

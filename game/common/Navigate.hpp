@@ -8,6 +8,8 @@
 // Tests may put their own factory in with registerPhase.
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace eng {
 class Scene;
@@ -30,6 +32,15 @@ std::shared_ptr<eng::Scene> createPhaseScene(int phase);
 // took out of the table, does nothing (logged). Returns whether a scene was opened.
 bool Navigate();
 bool openPhase(int phase, float fade = kSceneFade);
+
+// Starts decoding, off the main thread, the pictures of the scene the game
+// will open next (during the tap's delay, the loading bar or a fade), so the
+// frame that opens it does not decode them.
+void preparePhase(int phase);
+// The name prefixes of the pictures only phase 1..12 uses.
+std::vector<std::string> phasePicturePrefixes(int phase);
+void prepareLevelMap();
+void prepareFinale();
 
 // The shell's scenes (fade 0 replaces at once).
 void openTitleScreen(float fade = kSceneFade);   // Main_Scrren

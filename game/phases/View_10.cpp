@@ -174,7 +174,7 @@ void View_10::litterDone() {
         s->runAction(act::seq(act::delay(0.8f), act::moveBy(0.5f, {0, -200})));
     sponge->runAction(
         act::seq(act::delay(1.3f), act::easeBackInOut(act::moveTo(0.5f, designPoint(kSpongeIn)))));
-    hintTool(kSpongeIn, 1.8f);
+    hintTool(*sponge, kSpongeIn, 1.8f);
     setToucheOff(1.8f);
     done_count = 0;
 }
@@ -210,7 +210,7 @@ void View_10::puddlesDone() {
     instruct("Scrub away the stains!");
     parkSprite(sponge.get());
     cleaner->runAction(act::easeBackInOut(act::moveTo(0.5f, designPoint(kCleanerIn))));
-    hintTool(kCleanerIn, 0.5f);
+    hintTool(*cleaner, kCleanerIn, 0.5f);
     setToucheOff(0.5f);
     drag_item = 0;
 }
@@ -220,7 +220,7 @@ void View_10::stainsDone() {
     parkSprite(cleaner.get());
     resetTexture();
     broom->runAction(act::easeBackInOut(act::moveTo(0.5f, designPoint(kBroomIn))));
-    hintTool(kBroomIn, 0.5f);
+    hintTool(*broom, kBroomIn, 0.5f);
     setToucheOff(0.5f);
     drag_item = 0;
 }
@@ -396,6 +396,7 @@ void View_10::pressDone() {
     setToucheOff(1.f);
     if (m_finaleRequested) return;
     m_finaleRequested = true;
+    prepareFinale();
     scheduleOnce([](float) { openFinale(kSceneFade); }, 0.5f, "openFinale");
 }
 
@@ -482,15 +483,20 @@ void View_10::onTouchesEnded(const eng::Touch& /*touch*/) {
         for (int i = 0; i < hints; ++i) item_hints[i]->hide_hint();
         eng::Sprite* tool = drag_item == kSponge ? sponge.get() : cleaner.get();
         tool->setPosition(drag_home);
-        hintTool(toDesign(tool->getPosition()), 0.3f);
+        hintTool(*tool, toDesign(tool->getPosition()), 0.3f);
     } else if (drag_item == kBroom) {
         broom->setPosition(drag_home);
         endStroke();
-        hintTool(toDesign(broom->getPosition()), 0.3f);
+        hintTool(*broom, toDesign(broom->getPosition()), 0.3f);
     }
     drag_item = 0;
 }
 
-void View_10::hintTool(Vec2 designAt, float delay) {
-    hint_layer->blink_hint_Hand(delay, designAt.x, designAt.y);
+void View_10::hintTool(const eng::Sprite& tool, Vec2 designAt, float delay) {
+    // Beside the tool where it comes to rest, so the child sees which one to
+    // take; the middle of its box, where the drawing is.
+    const eng::Size size = tool.getBoundingBox().size;
+    const Vec2 at = designPoint(designAt);
+    const eng::Rect box(at.x - size.width / 2, at.y - size.height / 2, size.width, size.height);
+    hint_layer->blink_hint_Hand_beside(delay, helper_class::middleHalf(box));
 }

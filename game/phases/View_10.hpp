@@ -121,7 +121,7 @@ private:
 
     bool inputBlocked() const;
     // The hand over a tool waiting to be picked up.
-    void hintTool(eng::Vec2 designAt, float delay);
+    void hintTool(const eng::Sprite& tool, eng::Vec2 designAt, float delay);
     void setSceneScaleY(float s);
 
     bool m_finaleRequested = false;

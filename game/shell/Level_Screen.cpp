@@ -142,6 +142,7 @@ void Level_Screen::onTouchEnded(eng::Vec2 p) {
         hint_layer->parti_main(icon->getPosition(), 0.f);
         hint_layer->appreciation_mode = 3; // a menu sparkle, no praise
         Which_Phase = n;
+        preparePhase(n);
         setToucheOff(0.5f);
         scheduleOnce([](float) { Navigate(); }, 0.5f, "Navigate");
         break; // one phase per tap

@@ -14,6 +14,8 @@ bool Loading_Screen::init() {
     listenForTouches({});
 
     progress_bar = buildBarScreen(*this);
+    prepareLevelMap(); // decoded while the bar runs
+
     // Always the full 3 s, whatever the map has to load; then, where the pack
     // is still arriving (the browser), on until all of it is there.
     progress_bar->runAction(eng::act::seq(eng::act::progressTo(3.f, 100.f), eng::act::callFunc([this] {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/render/TextureCache.hpp"
 #include "game/common/Globals.hpp"
 #include "game/phases/View_1.hpp"
 #include "game/phases/View_10.hpp"
@@ -22,6 +23,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,6 +91,40 @@ bool openPhase(int phase, float fade) {
     }
     show(std::move(scene), fade);
     return true;
+}
+
+// The pack names each scene's own pictures with a few prefixes of its own
+// (a test opens every phase and checks that what only it asks for is here).
+std::vector<std::string> phasePicturePrefixes(int phase) {
+    switch (phase) {
+    case 3:
+        return {"View_3_", "VIew_3_"}; // the pack spells half of them so
+    case 7:
+        return {"View_7_", "Particle_Drop.png"};
+    case 8:
+        return {"View_8_", "Panel_Object_Bg.png"};
+    case 9:
+        return {"Exam_", "Answer_Student_"};
+    case 10:
+        return {"LC_", "EXp_Common_", "DOT.png"};
+    case 11:
+        return {"BV_", "Basket_View_"};
+    case 12:
+        return {"FootBall_"};
+    default:
+        if (phase >= 1 && phase <= kPhaseCount) return {"View_" + std::to_string(phase) + "_"};
+        return {};
+    }
+}
+
+void preparePhase(int phase) {
+    eng::TextureCache::shared().preloadPrefixes(phasePicturePrefixes(phase));
+}
+void prepareLevelMap() {
+    eng::TextureCache::shared().preloadPrefixes({"Level_"});
+}
+void prepareFinale() {
+    eng::TextureCache::shared().preloadPrefixes({"Last_View_"});
 }
 
 bool Navigate() {

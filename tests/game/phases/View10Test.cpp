@@ -50,18 +50,27 @@ protected:
         }
         step(2.f); // the bin sinks, the sponge comes in
     }
+    // The hand shows the tool to take from beside it, not over it.
+    void expectHintBeside(View_10* v, const eng::Sprite* tool) {
+        ASSERT_TRUE(stepUntil([&] { return isShown(v->hint_layer->hint_hand.get()); }, 3.f));
+        EXPECT_TRUE(pointsBeside(v->hint_layer->hint_hand.get(), sceneBox(tool)));
+        shot("hint_" + tool->textureName().substr(0, tool->textureName().rfind('.')));
+    }
     void wipePuddles(View_10* v) {
+        expectHintBeside(v, v->sponge.get());
         for (int i = 1; i <= View_10::kPuddles; ++i)
             rub(v->sponge.get(), View_10::kPuddleAt[i] - Vec2(0, 50), 53);
         step(1.f);
     }
     void wipeStains(View_10* v) {
+        expectHintBeside(v, v->cleaner.get());
         for (int i = 1; i <= View_10::kStains; ++i)
             rub(v->cleaner.get(), View_10::kStainAt[i] - Vec2(0, 50), 53);
         step(1.f);
     }
     // Through every check point, the finger kept 120 above the floor it clears.
     void sweepFloor(View_10* v) {
+        expectHintBeside(v, v->broom.get());
         std::vector<Vec2> path{center(v->broom.get())};
         for (Vec2 c : View_10::checkPointsAt()) path.push_back(c + Vec2(0, View_10::kBroomReach));
         dragPath(path, 0.1f);
