@@ -192,6 +192,19 @@ inline double fracPart(double v) {
 
 } // namespace
 
+void SampleCache::noteFrame(const Key& key) {
+    if (m_seen && key == m_key) {
+        m_still = true;
+        return;
+    }
+    // Moved since the last frame: it may well move again, so keep nothing yet.
+    m_key = key;
+    m_seen = true;
+    m_still = m_filled = false;
+    m_rows.clear();
+    m_texels.clear();
+}
+
 PixelBox PixelBox::intersection(const PixelBox& o) const {
     PixelBox r{std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
     return r.empty() ? PixelBox{} : r;
@@ -254,7 +267,11 @@ void Renderer::popClip() {
 void Renderer::replay(const DrawCommand& c) {
     switch (c.kind) {
     case DrawCommand::Kind::Texture:
-        if (c.texture) drawTexture(*c.texture, c.rect, c.toTarget, c.style, c.samples);
+        if (c.texture) {
+            m_replaying = true;
+            drawTexture(*c.texture, c.rect, c.toTarget, c.style, c.samples);
+            m_replaying = false;
+        }
         break;
     case DrawCommand::Kind::Fill:
         fillRect(c.rect, c.toTarget, c.color, c.style);
@@ -392,6 +409,24 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     const int64_t du = toFixed(mp.A), dv = toFixed(mp.D);
     const Constraint cu(mp.A, u0, u1), cv(mp.D, v0, v1);
 
+    // Kept samples: a draw counts towards "still" once a frame, when it is
+    // recorded or drawn straight; replays of a recorded frame only use them.
+    const bool overOrAdd = bl.mode == Mode::Over || bl.mode == Mode::Add;
+    const bool keepable = samples && !blit && overOrAdd;
+    SampleCache::Key sampleKey{};
+    if (keepable) {
+        const uint64_t version = texture.version();
+        size_t w = 0;
+        auto word = [&](uint32_t x) { sampleKey[w++] = x; };
+        auto real = [&](float f) { word(floatWord(f)); };
+        word(uint32_t(version)), word(uint32_t(version >> 32));
+        real(src.origin.x), real(src.origin.y), real(src.size.width), real(src.size.height);
+        real(toTarget.a), real(toTarget.b), real(toTarget.c), real(toTarget.d), real(toTarget.tx),
+            real(toTarget.ty);
+        word(uint32_t(style.filter)), word(uint32_t(m_target.width())), word(uint32_t(m_target.height()));
+        if (!m_replaying) samples->noteFrame(sampleKey);
+    }
+
     if (m_list) {
         DrawCommand& cmd = m_list->commands.emplace_back();
         cmd.kind = DrawCommand::Kind::Texture;
@@ -429,7 +464,6 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     const size_t stride = size_t(m_target.width()) * 4;
 
     // Where the source is empty, Over and Add change nothing: skip those samples.
-    const bool overOrAdd = bl.mode == Mode::Over || bl.mode == Mode::Add;
     const bool skipEmpty = !blit && overOrAdd && raster::skipEmptyTexels() && !texture.isOpaque();
     const TexelRuns* runs = skipEmpty ? &texture.texelRuns(s.cx0, s.cx1, s.cy0, s.cy1) : nullptr;
 
@@ -463,63 +497,42 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
         }
     };
 
-    if (samples && !blit && overOrAdd) {
-        SampleCache::Key key;
-        const uint64_t version = texture.version();
-        size_t w = 0;
-        auto word = [&](uint32_t x) { key[w++] = x; };
-        auto real = [&](float f) { word(floatWord(f)); };
-        word(uint32_t(version)), word(uint32_t(version >> 32));
-        real(src.origin.x), real(src.origin.y), real(src.size.width), real(src.size.height);
-        real(toTarget.a), real(toTarget.b), real(toTarget.c), real(toTarget.d), real(toTarget.tx),
-            real(toTarget.ty);
-        word(uint32_t(style.filter)), word(uint32_t(m_target.width())), word(uint32_t(m_target.height()));
+    if (keepable && samples->m_still && sampleKey == samples->m_key) {
         SampleCache& sc = *samples;
-        if (!sc.m_seen || key != sc.m_key) {
-            // Moved since the last frame: it may well move again, so keep nothing yet.
-            sc.m_key = key;
-            sc.m_seen = true;
-            sc.m_filled = false;
-            sc.m_rows.clear();
-            sc.m_texels.clear();
-        } else {
-            if (!sc.m_filled) {
-                // The whole quad on the whole target, whatever the clip now.
-                const IntRect whole{0, 0, m_target.width(), m_target.height()};
-                int fy0, fy1, fx0, fx1;
-                rowRange(toTarget, u0 - sx, u1 - sx, sTop - v1, sTop - v0, whole, fy0, fy1, fx0, fx1);
-                sc.m_y0 = fy0;
-                sc.m_rows.assign(size_t(std::max(0, fy1 - fy0)), SampleCache::Row{});
-                std::vector<uint32_t> line;
-                for (int Y = fy0; Y < fy1; ++Y) {
-                    int xlo = fx0, xhi = fx1;
-                    if (!coveredSpan(Y, xlo, xhi)) continue;
-                    line.assign(size_t(xhi - xlo), 0u);
-                    sampleRow(Y, xlo, xhi, [&](int x, int n) {
-                        std::memcpy(line.data() + (x - xlo), buf, size_t(n) * 4);
-                    });
-                    // Empty samples change nothing under Over and Add: keep the rest.
-                    int a = 0, b = xhi - xlo;
-                    while (a < b && line[size_t(a)] == 0) ++a;
-                    while (b > a && line[size_t(b - 1)] == 0) --b;
-                    if (a == b) continue;
-                    sc.m_rows[size_t(Y - fy0)] = {xlo + a, b - a, uint32_t(sc.m_texels.size())};
-                    sc.m_texels.insert(sc.m_texels.end(), line.begin() + a, line.begin() + b);
-                }
-                sc.m_filled = true;
+        if (!sc.m_filled) {
+            // The whole quad on the whole target, whatever the clip now.
+            const IntRect whole{0, 0, m_target.width(), m_target.height()};
+            int fy0, fy1, fx0, fx1;
+            rowRange(toTarget, u0 - sx, u1 - sx, sTop - v1, sTop - v0, whole, fy0, fy1, fx0, fx1);
+            sc.m_y0 = fy0;
+            sc.m_rows.assign(size_t(std::max(0, fy1 - fy0)), SampleCache::Row{});
+            std::vector<uint32_t> line;
+            for (int Y = fy0; Y < fy1; ++Y) {
+                int xlo = fx0, xhi = fx1;
+                if (!coveredSpan(Y, xlo, xhi)) continue;
+                line.assign(size_t(xhi - xlo), 0u);
+                sampleRow(Y, xlo, xhi,
+                          [&](int x, int n) { std::memcpy(line.data() + (x - xlo), buf, size_t(n) * 4); });
+                // Empty samples change nothing under Over and Add: keep the rest.
+                int a = 0, b = xhi - xlo;
+                while (a < b && line[size_t(a)] == 0) ++a;
+                while (b > a && line[size_t(b - 1)] == 0) --b;
+                if (a == b) continue;
+                sc.m_rows[size_t(Y - fy0)] = {xlo + a, b - a, uint32_t(sc.m_texels.size())};
+                sc.m_texels.insert(sc.m_texels.end(), line.begin() + a, line.begin() + b);
             }
-            const int ya = std::max(y0, sc.m_y0), yb = std::min(y1, sc.m_y0 + int(sc.m_rows.size()));
-            for (int Y = ya; Y < yb; ++Y) {
-                const SampleCache::Row& row = sc.m_rows[size_t(Y - sc.m_y0)];
-                const int a = std::max(row.x0, bx0), b = std::min(row.x0 + row.n, bx1);
-                if (a < b)
-                    raster::blendSpan(
-                        base + size_t(Y) * stride + size_t(a) * 4,
-                        reinterpret_cast<const uint8_t*>(sc.m_texels.data() + row.at + (a - row.x0)), b - a,
-                        bl);
-            }
-            return;
+            sc.m_filled = true;
         }
+        const int ya = std::max(y0, sc.m_y0), yb = std::min(y1, sc.m_y0 + int(sc.m_rows.size()));
+        for (int Y = ya; Y < yb; ++Y) {
+            const SampleCache::Row& row = sc.m_rows[size_t(Y - sc.m_y0)];
+            const int a = std::max(row.x0, bx0), b = std::min(row.x0 + row.n, bx1);
+            if (a < b)
+                raster::blendSpan(
+                    base + size_t(Y) * stride + size_t(a) * 4,
+                    reinterpret_cast<const uint8_t*>(sc.m_texels.data() + row.at + (a - row.x0)), b - a, bl);
+        }
+        return;
     }
 
     for (int Y = y0; Y < y1; ++Y) {

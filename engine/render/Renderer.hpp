@@ -48,8 +48,9 @@ struct DrawCommand;
 struct PixelBox;
 
 // The resampled texels of one quad, kept by its owner from frame to frame. A
-// part drawn twice in a row with the very same mapping has them stored, and
-// from then on only blends them: a still limb costs a blend, not a resample.
+// part drawn in two frames in a row with the very same mapping has them
+// stored, and from then on only blends them: a still limb costs a blend, not
+// a resample. (A frame's replays in several boxes count as one drawing.)
 // Tint, opacity and clip may change freely; the samples do not depend on them.
 class SampleCache {
 public:
@@ -64,7 +65,8 @@ private:
         uint32_t at = 0;
     };
     Key m_key{};
-    bool m_seen = false, m_filled = false;
+    void noteFrame(const Key& key);
+    bool m_seen = false, m_still = false, m_filled = false;
     int m_y0 = 0;
     std::vector<Row> m_rows;        // from target row m_y0 down
     std::vector<uint32_t> m_texels; // each row trimmed to its non-empty samples
@@ -104,6 +106,7 @@ private:
 
     Image& m_target;
     DrawList* m_list = nullptr;
+    bool m_replaying = false;
     std::vector<Rect> m_clips;
     int m_base[4];
 };

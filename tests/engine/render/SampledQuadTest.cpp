@@ -1,6 +1,7 @@
 // Scaled and turned quads: skipping samples that can only read empty texels,
 // the row windows of the AVX2 kernel and the flat-block shortcut must leave
 // exactly the pixels the plain, full walk leaves.
+#include "engine/render/DrawList.hpp"
 #include "engine/render/RasterKernels.hpp"
 #include "engine/render/Renderer.hpp"
 
@@ -212,6 +213,41 @@ TEST_F(SampledQuadTest, KeptSamplesBlendThePixelsAFreshResampleGives) {
     }
     // The comparison means something only if the kept samples were used.
     EXPECT_GT(held, int(parts.size()) * 8);
+}
+
+// A recorded frame repainted box by box counts as one drawing: a part that
+// moves every frame keeps nothing however many boxes repaint it, one that
+// stands still keeps its samples from its second frame on, and the boxes
+// together leave the pixels of a fresh full draw.
+TEST_F(SampledQuadTest, ReplaysOfOneRecordedFrameCountAsOneDrawing) {
+    const auto page = texture(atlasPage());
+    const Affine up{1, 0, 0, -1, 0, 120};
+    const Rect blob(0, 32, 32, 32), noise(32, 32, 32, 32);
+    const PixelBox boxes[] = {{0, 0, 80, 120}, {80, 0, 160, 120}};
+    SampleCache moving, still;
+    for (int frame = 0; frame < 4; ++frame) {
+        const Affine m1 = up * Affine::translation(70 + 0.3f * float(frame), 60) * Affine::rotationCW(5) *
+                          Affine::scaling(0.7f, 0.7f);
+        const Affine m2 =
+            up * Affine::translation(66, 30) * Affine::rotationCW(-8) * Affine::scaling(1.2f, 1.2f);
+        Image target = opaqueNoise(5);
+        DrawList list;
+        Renderer recorder(target, list);
+        recorder.drawTexture(*page, blob, m1, QuadStyle{}, &moving);
+        recorder.drawTexture(*page, noise, m2, QuadStyle{}, &still);
+        for (const PixelBox& box : boxes) {
+            Renderer r(target);
+            r.setBaseClip(box);
+            for (const DrawCommand& c : list.commands) r.replay(c);
+        }
+        Image fresh = opaqueNoise(5);
+        Renderer f(fresh);
+        f.drawTexture(*page, blob, m1, QuadStyle{});
+        f.drawTexture(*page, noise, m2, QuadStyle{});
+        EXPECT_EQ(firstDifference(target, fresh), "") << "frame " << frame;
+        EXPECT_FALSE(moving.holdsSamples()) << "frame " << frame;
+        EXPECT_EQ(still.holdsSamples(), frame >= 1) << "frame " << frame;
+    }
 }
 
 } // namespace
