@@ -193,6 +193,8 @@ TEST_F(PreloadTest, LinesOfTheLoaderAreLoggedOnTheMainThreadWhenAskedFor) {
 }
 
 TEST_F(PreloadTest, ASceneChangeBeforeTheLoadEndsForgetsTheOldScene) {
+    // Without a loader thread (the browser build) nothing is decoded ahead to count.
+    if (!PictureLoader::kThreaded) GTEST_SKIP() << "no loader thread in this build";
     cache.preloadPrefixes({"View_3_"});
     cache.preloadPrefixes({"View_4_"}); // the child went elsewhere at once
     cache.loader().finish();
