@@ -40,12 +40,12 @@ fi
 # The version apt would fetch; security updates that the mirror lacks fall back to
 # the release. Prints the .dsc file name.
 fetch() {
-  local pkg=$1 spec dsc
-  for spec in "$pkg" "$pkg/$codename"; do
-    dsc=$("${APT[@]}" source --print-uris -qq "$spec" 2>/dev/null | awk '$2 ~ /\.dsc$/ {print $2; exit}') || true
+  local pkg=$1 wanted dsc
+  for wanted in "$pkg" "$pkg/$codename"; do
+    dsc=$("${APT[@]}" source --print-uris -qq "$wanted" 2>/dev/null | awk '$2 ~ /\.dsc$/ {print $2; exit}') || true
     [ -n "$dsc" ] || continue
     if [ -f "$SD_WASM_CACHE/src/$dsc" ] ||
-       (cd "$SD_WASM_CACHE/src" && "${APT[@]}" source --download-only -qq "$spec" >/dev/null 2>&1); then
+       (cd "$SD_WASM_CACHE/src" && "${APT[@]}" source --download-only -qq "$wanted" >/dev/null 2>&1); then
       echo "$dsc"
       return 0
     fi
