@@ -8,6 +8,8 @@ step() { printf '\n== web: %s (%ss)\n' "$1" "$SECONDS"; }
 
 step "wasm build"
 export BUILD_DIR=${BUILD_DIR:-build-ci-release} WEB_BUILD_DIR=${WEB_BUILD_DIR:-build-ci-web}
+# The pictures squeezed by the quick tool unless the slow one's results are cached.
+export SD_WEB_PNG=${SD_WEB_PNG:-fast}
 site=$(./scripts/web-build.sh -DSD_TESTS=ON | tail -n 1)
 
 step "engine unit tests under node"

@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-dejavu-core  # DejaVuSans.ttf, the font the label tests draw with (tests/engine/content)
   # browser build: compiler, Ogg sounds, smaller PNGs, icons, the browser for its tests
   emscripten vorbis-tools optipng librsvg2-bin chromium nodejs
+  zopfli  # zopflipng: the web pack's PNGs, a few percent smaller than optipng's, same pixels
 )
 
 missing=()

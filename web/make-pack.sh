@@ -12,10 +12,8 @@ find "$out.tmp" -name '*.wav' -print0 | while IFS= read -r -d '' wav; do
   "$oggenc" -Q -q 3 -o "${wav%.wav}.ogg" "$wav"
   rm -f "$wav"
 done
-# Lossless: the same pixels in fewer bytes, a tenth less to download.
-if command -v optipng >/dev/null 2>&1; then
-  find "$out.tmp" -name '*.png' -print0 | xargs -0 -r -P "$(nproc)" -n 16 optipng -quiet -o1 -strip all
-fi
+# Lossless: the same pixels in a fifth fewer bytes.
+find "$out.tmp" -name '*.png' -print0 | xargs -0 -r -P "${JOBS:-$(nproc)}" -n 8 "$(dirname "$0")/squeeze-png.sh"
 rm -rf "$out"
 mv "$out.tmp" "$out"
 touch "$out/.stamp"

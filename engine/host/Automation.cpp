@@ -139,6 +139,40 @@ void listNodes(const Node& node, int parent, json& out) {
         if (child) listNodes(*child, id, out);
 }
 
+// The commands that only look: what is showing, the settings, the files asked for.
+bool readCommand(const std::vector<std::string>& w, json& answer) {
+    const std::string& cmd = w[0];
+    Director& director = Director::get();
+    if (cmd == "scene") {
+        arity(w, 0, "scene");
+        Scene* running = director.getRunningScene();
+        auto mainName = [](const Scene* s) -> json {
+            if (!s) return nullptr;
+            const Node* layer = s->getMainLayer();
+            return layer ? typeOf(layer) : typeOf(s);
+        };
+        answer["scene"] = mainName(running);
+        json stack = json::array();
+        for (const auto& s : director.getSceneStack()) stack.push_back(mainName(s.get()));
+        answer["stack"] = stack;
+    } else if (cmd == "nodes") {
+        arity(w, 0, "nodes");
+        json list = json::array();
+        if (Scene* running = director.getRunningScene()) listNodes(*running, -1, list);
+        answer["nodes"] = std::move(list);
+    } else if (cmd == "setting") {
+        arity(w, 1, "setting KEY");
+        auto v = Settings::get().raw(w[1]);
+        answer["value"] = v ? valueJson(*v) : json(nullptr);
+    } else if (cmd == "files") {
+        arity(w, 0, "files");
+        answer["files"] = Files::get().requests();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string Automation::execute(const std::string& line) {
@@ -148,10 +182,10 @@ std::string Automation::execute(const std::string& line) {
         if (w.empty()) fail("empty command");
         const std::string& cmd = w[0];
         if (!Director::exists()) fail("no director is running");
-        Director& director = Director::get();
         auto timed = [&] { answer["time"] = num(m_host.time(), 1e6); };
 
-        if (cmd == "step") {
+        if (readCommand(w, answer)) {
+        } else if (cmd == "step") {
             arity(w, 1, "step SECONDS");
             double s = number(w[1], "seconds");
             if (s < 0 || s > kMaxStep) fail("seconds must be between 0 and 3600");
@@ -186,27 +220,6 @@ std::string Automation::execute(const std::string& line) {
             if (w[1] != "back") fail("unknown key \"" + w[1] + "\" (only back)");
             m_host.backKey();
             timed();
-        } else if (cmd == "scene") {
-            arity(w, 0, "scene");
-            Scene* running = director.getRunningScene();
-            auto mainName = [](const Scene* s) -> json {
-                if (!s) return nullptr;
-                const Node* layer = s->getMainLayer();
-                return layer ? typeOf(layer) : typeOf(s);
-            };
-            answer["scene"] = mainName(running);
-            json stack = json::array();
-            for (const auto& s : director.getSceneStack()) stack.push_back(mainName(s.get()));
-            answer["stack"] = stack;
-        } else if (cmd == "nodes") {
-            arity(w, 0, "nodes");
-            json list = json::array();
-            if (Scene* running = director.getRunningScene()) listNodes(*running, -1, list);
-            answer["nodes"] = std::move(list);
-        } else if (cmd == "setting") {
-            arity(w, 1, "setting KEY");
-            auto v = Settings::get().raw(w[1]);
-            answer["value"] = v ? valueJson(*v) : json(nullptr);
         } else if (cmd == "set-setting") {
             if (w.size() < 3) fail("usage: set-setting KEY TYPE VALUE");
             const std::string &key = w[1], &type = w[2];
@@ -248,9 +261,6 @@ std::string Automation::execute(const std::string& line) {
         } else if (cmd == "sounds") {
             arity(w, 0, "sounds");
             answer["sounds"] = AudioEngine::get().takePlayed();
-        } else if (cmd == "files") {
-            arity(w, 0, "files");
-            answer["files"] = Files::get().requests();
         } else if (cmd == "bridge") {
             arity(w, 0, "bridge");
             answer["calls"] = Platform::get().takeCalls();
@@ -285,6 +295,22 @@ std::string Automation::execute(const std::string& line) {
         m_lastOk = false;
     }
     // Names and texts may hold bytes that are not UTF-8; never let them break the line.
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string Automation::inspect(const std::string& line) {
+    json answer = {{"ok", true}};
+    try {
+        std::vector<std::string> w = words(line);
+        if (w.empty()) fail("empty command");
+        if (!Director::exists()) fail("no director is running");
+        if (!readCommand(w, answer))
+            fail("\"" + w[0] + "\" is not one of the looking commands (scene, nodes, setting, files)");
+    } catch (const Failure& f) {
+        answer = {{"ok", false}, {"error", f.what}};
+    } catch (const std::exception& e) {
+        answer = {{"ok", false}, {"error", std::string("internal error: ") + e.what()}};
+    }
     return answer.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

@@ -24,6 +24,9 @@ public:
     // 0, or with stopOnError the first failure gives 1. Blank lines and lines
     // starting with '#' are not commands and get no answer.
     int run(std::istream& in, std::ostream& out, bool stopOnError);
+    // Only the commands that look (scene, nodes, setting, files), for a game
+    // played by real input with no headless host to step.
+    static std::string inspect(const std::string& line);
 
 private:
     HeadlessHost& m_host;

@@ -61,6 +61,8 @@ EM_JS(void, sd_web_stored, (), {
 class WebHost;
 WebHost* g_host = nullptr;
 int g_partsArrived = 0;
+// The page's frame rate is counted in the game's own ticks, and their cost.
+double g_ticks = 0, g_tickMs = 0, g_worstTickMs = 0;
 
 // Complete once the rest is in, and the other languages too when one of them is chosen.
 void notePack() {
@@ -117,7 +119,14 @@ public:
     }
 
 private:
-    static void tick(void* self) { static_cast<WebHost*>(self)->frame(); }
+    static void tick(void* self) {
+        const double t0 = emscripten_get_now();
+        static_cast<WebHost*>(self)->frame();
+        const double ms = emscripten_get_now() - t0;
+        g_ticks += 1;
+        g_tickMs += ms;
+        g_worstTickMs = std::max(g_worstTickMs, ms);
+    }
 
     void frame() {
         notePack(); // the language may have changed
@@ -338,6 +347,26 @@ EMSCRIPTEN_KEEPALIVE const char* sd_web_scene() {
     const eng::Node* layer = running ? running->getMainLayer() : nullptr;
     name = layer ? layer->typeName() : running ? running->typeName() : "";
     return name.c_str();
+}
+
+// The looking commands of the automation protocol, for tests that play by real input.
+EMSCRIPTEN_KEEPALIVE const char* sd_web_inspect(const char* line) {
+    static std::string answer;
+    answer = eng::Automation::inspect(line ? line : "");
+    return answer.c_str();
+}
+
+// Ticks so far, their total and their worst cost in ms; a read starts the worst afresh.
+EMSCRIPTEN_KEEPALIVE double sd_web_tick_count() {
+    return eng::g_ticks;
+}
+EMSCRIPTEN_KEEPALIVE double sd_web_tick_ms() {
+    return eng::g_tickMs;
+}
+EMSCRIPTEN_KEEPALIVE double sd_web_worst_tick_ms() {
+    const double worst = eng::g_worstTickMs;
+    eng::g_worstTickMs = 0;
+    return worst;
 }
 
 EMSCRIPTEN_KEEPALIVE void sd_web_pack_arrived(int parts) {

@@ -123,8 +123,21 @@
       restArrived: function () { return !!(Module.sdPack && Module.sdPack.restArrived); },
       flushed: function () { return Module.sdStorage ? Module.sdStorage.flushed() : Promise.resolve(); },
       audioState: function () { var c = audioContext(); return c ? c.state : 'none'; },
-      scene: function () { return started ? Module.ccall('sd_web_scene', 'string', [], []) : ''; }
+      scene: function () { return started ? Module.ccall('sd_web_scene', 'string', [], []) : ''; },
+      // The game's own frames so far: how many, their total and worst cost in ms.
+      frames: function () {
+        if (!started) return {count: 0, ms: 0, worst: 0};
+        return {count: Module._sd_web_tick_count(), ms: Module._sd_web_tick_ms(), worst: Module._sd_web_worst_tick_ms()};
+      }
     };
+    // With ?inspect=1 tests that play by real touches read what is on screen
+    // (the automation protocol's looking commands only: nothing moves the game).
+    if (params.get('inspect') === '1') {
+      window.schoolDay.look = function (line) {
+        if (!started) return '{"ok":false,"error":"the game has not started"}';
+        return Module.ccall('sd_web_inspect', 'string', ['string'], [String(line)]);
+      };
+    }
   }
 
   window.addEventListener('resize', layout);

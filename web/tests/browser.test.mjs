@@ -13,6 +13,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { Player } from './playthrough.mjs';
+import { TouchPlayer } from './touch.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.resolve(process.env.SD_WEB_SITE || path.join(here, '../../build-web/site'));
@@ -104,6 +105,23 @@ test('a finger taps Play on the title and the map opens, with sound running', as
     assert.equal(await b.page.evaluate(() => window.schoolDay.audioState()), 'running');
     assert.deepEqual(b.problems, []);
   } finally {
+    await b.close();
+  }
+});
+
+test('the whole day by touch: every phase from the map, phases 1 and 12 to their ends, the finale', async () => {
+  const b = await browser();
+  let player;
+  try {
+    await open(b.page, '?inspect=1&seed=1');
+    player = await TouchPlayer.create(b.context, b.page);
+    await player.playDay();
+    assert.equal(await player.scene(), 'Level_Screen');
+    assert.equal((await player.run('setting Which_Phase_Done_2')).value, 1, 'phase 1 finished');
+    assert.equal((await player.run('setting Which_Phase_Done_12')).value, 3, 'the finale was seen');
+    assert.deepEqual(b.problems, []);
+  } finally {
+    if (player) console.log(`played by touch: ${player.done.join(' ')}`);
     await b.close();
   }
 });

@@ -1,7 +1,27 @@
 // Scripted play through the automation protocol, shared by the native and the
 // browser runs: `cmd(line)` sends one command and resolves to its JSON answer.
+
+const ONES = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine', 'ten', 'eleven',
+  'twelve', 'thirteen', 'fourteen', 'fifteen', 'sixteen', 'seventeen', 'eighteen', 'nineteen'];
+const TENS = ['', '', 'twenty', 'thirty', 'forty', 'fifty', 'sixty', 'seventy', 'eighty', 'ninety'];
+// "four hundred and twelve" -> 412, as a grown-up reads it; 0 when it is not a number.
+export function wordsToNumber(text) {
+  let n = 0;
+  for (const w of text.toLowerCase().split(/[\s-]+/)) {
+    if (w === 'and' || !w) continue;
+    if (w === 'hundred') n *= 100;
+    else if (ONES.includes(w)) n += ONES.indexOf(w);
+    else if (TENS.includes(w)) n += 10 * TENS.indexOf(w);
+    else return 0;
+  }
+  return n;
+}
+
 export class Player {
-  constructor(cmd) { this.cmd = cmd; }
+  constructor(cmd) {
+    this.cmd = cmd;
+    this.done = []; // screens played, in order
+  }
 
   async run(line) {
     const a = await this.cmd(line);
@@ -28,19 +48,27 @@ export class Player {
   async tapNode(texture, filter) { return this.tap(Player.center(await this.one(texture, filter))); }
 
   // Finger down at `from`, a move every frame to `to`, up: a child's drag.
-  async carry(from, to, moves = 24) {
-    await this.run(`down ${from[0]} ${from[1]}`);
-    for (let i = 1; i <= moves; ++i) {
-      const t = i / moves;
-      await this.run(`move ${from[0] + (to[0] - from[0]) * t} ${from[1] + (to[1] - from[1]) * t}`);
-    }
-    await this.run(`up ${to[0]} ${to[1]}`);
+  async carry(from, to, moves = 24) { return this.path([from, to], moves); }
+
+  // Through each of `points` in turn, `moves` moves a leg, with the finger down.
+  async path(points, moves = 24) {
+    await this.run(`down ${points[0][0]} ${points[0][1]}`);
+    await this.pathMoves(points, moves, (x, y) => this.run(`move ${x} ${y}`));
+    const end = points[points.length - 1];
+    await this.run(`up ${end[0]} ${end[1]}`);
   }
+  async pathMoves(points, moves, move) {
+    for (let leg = 1; leg < points.length; ++leg) {
+      const [a, b] = [points[leg - 1], points[leg]];
+      for (let i = 1; i <= moves; ++i) await move(a[0] + (b[0] - a[0]) * i / moves, a[1] + (b[1] - a[1]) * i / moves);
+    }
+  }
+
   // Down on the tool, then small strokes back and forth around `at`.
-  async rub(from, at, moves) {
+  async rub(from, at, moves, size = 4) {
     await this.run(`down ${from[0]} ${from[1]}`);
     for (let i = 0; i < moves; ++i) {
-      const [dx, dy] = i % 2 ? [4, 2] : [-4, -2];
+      const [dx, dy] = i % 2 ? [size, size / 2] : [-size, -size / 2];
       await this.run(`move ${at[0] + dx} ${at[1] + dy}`);
     }
     await this.run(`up ${at[0]} ${at[1]}`);
@@ -86,10 +114,11 @@ export class Player {
   }
 
   // The classroom from the map to its end: back on the map with phase 2 open.
-  async playPhaseOne() {
+  async playPhaseOne(visit = async () => {}) {
     await this.settled('Level_Main_1.png', 10);
     await this.tapToLeave('Level_Main_1.png');
     await this.waitForScene('View_1', 15);
+    await visit('View_1');
     await this.step(1.2);
     for (let k = 1; k <= 5; ++k) {
       await this.carry(Player.center(await this.one(`View_1_Dust_obj_${k}.png`)), [1045, 110]);
@@ -124,5 +153,155 @@ export class Player {
     await this.tapNode('setting_2.png');
     await this.waitForScene('Level_Screen', 8);
     await this.step(1);
+  }
+
+  // The football pitch, once open: three clods shovelled from the cart onto
+  // the patch and rubbed flat, the turf rolled over, then wide shots left and
+  // right until five goals are in (stored as 2: the day is done).
+  async playPhaseTwelve() {
+    await this.step(1);
+    const blade = ([x, y]) => [x + 15, y + 150]; // the blade works 15 left of, 150 below the finger
+    const all = await this.nodes();
+    const cart = all.find((n) => n.texture === 'FootBall_Cart_Front.png');
+    const clods = all.filter((n) => n.texture === 'FootBall_Cart_Soil.png' && n.parent === cart.id);
+    const heaps = all.filter((n) => n.texture === 'FootBall_Soil_Main.png');
+    if (clods.length !== 3 || heaps.length !== 3) throw new Error('the pitch is not as expected');
+    for (let k = 0; k < 3; ++k) {
+      const shovel = await this.one('FootBall_Solve_Move.png');
+      await this.path([Player.center(shovel), blade(Player.center(clods[k])), blade([heaps[k].x, heaps[k].y])]);
+      await this.step(0.1);
+    }
+    await this.step(0.8); // the cart leaves
+    for (const heap of heaps) {
+      const shovel = await this.one('FootBall_Solve_Move.png');
+      const [x, y] = blade([heap.x, heap.y]);
+      await this.rub(Player.center(shovel), [x, y], 55, 1);
+    }
+    await this.step(1.6); // the turf rolls in
+    const patch = await this.one('FootBall_Soil_Back.png');
+    await this.path([Player.center(await this.one('FootBall_Grass.png')), [patch.x, patch.y - 40]]);
+    await this.step(2.9); // the penalty game appears
+    for (let shots = 0; shots < 40; ++shots) {
+      if ((await this.run('setting Which_Phase_Done_12')).value >= 2) break;
+      const foot = await this.one('FootBall_Arrow.png');
+      const degrees = shots % 2 ? -40 : 40;
+      const at = (phi) => [foot.x + Math.cos(phi * Math.PI / 180) * 120, foot.y + Math.sin(phi * Math.PI / 180) * 120];
+      const turn = [];
+      for (let i = 0; i <= 20; ++i) turn.push(at(90 - Math.sign(degrees) * 2 * i));
+      await this.path(turn, 1);
+      await this.step(2.2); // the shot, then a fresh ball
+    }
+    if ((await this.run('setting Which_Phase_Done_12')).value < 2) throw new Error('five goals were not scored');
+    await this.step(1.8);
+  }
+
+  async named(name) {
+    const found = (await this.nodes()).filter((n) => n.name === name && n.visible);
+    if (!found.length) throw new Error(`no ${name} on screen in ${await this.scene()}`);
+    return found[0];
+  }
+  async press(name) { await this.tap(Player.center(await this.named(name))); await this.step(0.2); }
+
+  // A grown-up at the title: through the door's check ("type the number four
+  // hundred and twelve"), every activity opened, back to the title.
+  async openEveryActivity() {
+    for (let t = 0; t < 20 && (await this.scene()) !== 'ParentalGate'; ++t) {
+      await this.press('grownups_door');
+      await this.step(0.3);
+    }
+    const question = (await this.nodes()).find((n) => n.text.includes('type the number'));
+    if (!question) throw new Error(`no question on the grown-ups' check (${await this.scene()})`);
+    const said = /type the number (.+), then/.exec(question.text);
+    const number = said && wordsToNumber(said[1]);
+    if (!number) throw new Error(`cannot read the number in "${question.text}"`);
+    for (const digit of String(number)) await this.press(`gate_key_${digit}`);
+    await this.press('gate_key_ok');
+    await this.waitForScene('GrownUpsCorner', 5);
+    await this.press('corner_open_all');
+    await this.press('corner_back');
+    await this.waitForScene('Main_Scrren', 5);
+  }
+
+  // The map, once its scroll-in is over (it ignores taps until then).
+  async settledMap() {
+    await this.waitForScene('Level_Screen', 20);
+    await this.settled('Level_Main_1.png', 10);
+  }
+
+  // Drags the map by its sky until icon n is well inside the screen; its centre then.
+  async iconInView(n) {
+    for (let tries = 0; tries < 6; ++tries) {
+      const icon = await this.one(`Level_Main_${n}.png`);
+      const [x, y] = Player.center(icon);
+      if (x >= 150 && x <= 986) return [x, y];
+      const dx = Math.max(-900, Math.min(900, 568 - x));
+      await this.carry([568 - dx / 2, 560], [568 + dx / 2, 560], 24);
+      await this.settled(`Level_Main_${n}.png`, 5);
+    }
+    throw new Error(`icon ${n} could not be brought into view`);
+  }
+
+  // From the map into phase n by its icon, until the phase shows.
+  async openPhase(n) {
+    await this.settledMap();
+    const want = `View_${n}`;
+    for (let t = 0; t < 10 && (await this.scene()) === 'Level_Screen'; ++t) {
+      const icon = await this.one(`Level_Main_${n}.png`);
+      if (icon.opacity !== 255) throw new Error(`phase ${n} is not open on the map`);
+      await this.tap(await this.iconInView(n));
+      await this.step(0.5);
+    }
+    await this.waitForScene(want, 15);
+    await this.step(1);
+  }
+
+  // The corner panel: the main button fans the row out, next leaves.
+  async panelNext() {
+    const here = await this.scene();
+    for (let t = 0; t < 5 && (await this.scene()) === here; ++t) {
+      if (!(await this.find('setting_2.png')).length) {
+        await this.tapNode('setting_1.png');
+        await this.step(0.8); // the row fans out; next takes taps after half a second
+      }
+      await this.tapNode('setting_2.png');
+      await this.step(1.5);
+    }
+  }
+
+  // The whole day from the title: a grown-up opens every activity in the
+  // corner, then phases 1 and 12 are played to their ends and the others
+  // opened from their icons and left by the panel, the finale opens from
+  // phase 12's panel, and replay leads back to the map. `visit(scene)` runs
+  // on each screen as it shows.
+  async playDay(visit = async () => {}) {
+    await this.waitForScene('Main_Scrren', 30);
+    await this.settled('mainscreen_Play_2.png', 10);
+    await visit('Main_Scrren');
+    await this.openEveryActivity();
+    await this.step(0.5); // the title again, its Play button pulsing
+    await this.tapToLeave('mainscreen_Play_2.png');
+    await this.settledMap();
+    await visit('Level_Screen');
+    this.done.push('Main_Scrren', 'Level_Screen');
+
+    await this.playPhaseOne(visit);
+    this.done.push('View_1');
+    for (let n = 2; n <= 11; ++n) {
+      await this.openPhase(n);
+      await visit(`View_${n}`);
+      await this.panelNext();
+      this.done.push(`View_${n}`);
+    }
+    await this.openPhase(12);
+    await visit('View_12');
+    await this.playPhaseTwelve();
+    this.done.push('View_12');
+    await this.panelNext(); // the day is done: next opens the finale
+    await this.waitForScene('Last_View', 15);
+    await this.settled('Last_View_Replay.png', 10); // the buttons slide in first
+    await visit('Last_View');
+    await this.tapToLeave('Last_View_Replay.png');
+    await this.settledMap();
+    this.done.push('Last_View');
   }
 }

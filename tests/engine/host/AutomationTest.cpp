@@ -295,3 +295,25 @@ TEST_F(AutomationTest, ScriptsStopAtTheFirstFailureOnlyWhenAsked) {
     std::string text = out.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2); // nothing read after quit
 }
+
+// A page played by real fingers may only look: the looking commands answer
+// as they do in a session, and nothing that moves the game or stores is run.
+TEST_F(AutomationTest, InspectAnswersTheLookingCommandsAndRefusesTheRest) {
+    run("set-setting Which_Phase_Done_3 int 1");
+    run("step 0.2");
+    for (const char* looking : {"scene", "nodes", "setting Which_Phase_Done_3", "files"}) {
+        json session = run(looking);
+        json inspected = json::parse(eng::Automation::inspect(looking), nullptr, false);
+        EXPECT_EQ(inspected, session) << looking;
+    }
+    const double before = host->time();
+    const json music = run("setting isMusicOn")["value"];
+    for (const char* moving : {"step 1", "tap 10 10", "down 10 10", "key back",
+                               "set-setting isMusicOn bool false", "shot x.png", "quit", "", "scene extra"}) {
+        json a = json::parse(eng::Automation::inspect(moving), nullptr, false);
+        EXPECT_EQ(a["ok"], false) << moving;
+        EXPECT_TRUE(a["error"].is_string()) << moving;
+    }
+    EXPECT_EQ(host->time(), before);
+    EXPECT_EQ(run("setting isMusicOn")["value"], music);
+}
