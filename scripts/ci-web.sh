@@ -21,6 +21,7 @@ ctest --test-dir "$WEB_BUILD_DIR" --output-on-failure
 
 step "browser tests"
 (cd web/tests && npm ci --no-audit --no-fund --silent)
-SD_WEB_SITE="$site" node --test web/tests/browser.test.mjs
+# The whole day by touch is long (scripts/web-day.sh); CI plays a short one.
+SD_WEB_DAY=${SD_WEB_DAY:-short} SD_WEB_SITE="$site" node --test web/tests/browser.test.mjs
 
 step "done"

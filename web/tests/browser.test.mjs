@@ -1,5 +1,6 @@
 // The browser build in the system's Chromium, headless, against the page
-// served on 127.0.0.1: real touches reach the map, phase 1 is played to its
+// served on 127.0.0.1: real touches reach the map and play the day (the
+// whole day, or a short one with SD_WEB_DAY=short), phase 1 is played to its
 // end through the page's automation function, stored progress survives a
 // reload, sound runs after the first tap, refused storage and no network are
 // played through, and nothing is logged as an error.
@@ -109,15 +110,23 @@ test('a finger taps Play on the title and the map opens, with sound running', as
   }
 });
 
-test('the whole day by touch: every phase from the map, phases 1 and 12 to their ends, the finale', async () => {
+// SD_WEB_DAY=short (CI) plays only the grown-ups' corner, phase 12 and the finale.
+const shortDay = process.env.SD_WEB_DAY === 'short';
+const dayName = shortDay
+  ? 'a short day by touch: every activity opened in the grown-ups\' corner, phase 12 to its end, the finale'
+  : 'the whole day by touch: phase 1, the lab\'s experiments and phase 12 to their ends, every other phase from the map, the finale';
+test(dayName, async () => {
   const b = await browser();
   let player;
   try {
     await open(b.page, '?inspect=1&seed=1');
     player = await TouchPlayer.create(b.context, b.page);
-    await player.playDay();
+    await player.playDay(async () => {}, { short: shortDay });
     assert.equal(await player.scene(), 'Level_Screen');
-    assert.equal((await player.run('setting Which_Phase_Done_2')).value, 1, 'phase 1 finished');
+    if (!shortDay) {
+      assert.equal((await player.run('setting Which_Phase_Done_2')).value, 1, 'phase 1 finished');
+      assert.deepEqual(player.done.filter((s) => s.startsWith('Exp_')), ['Exp_1', 'Exp_2', 'Exp_3']);
+    }
     assert.equal((await player.run('setting Which_Phase_Done_12')).value, 3, 'the finale was seen');
     assert.deepEqual(b.problems, []);
   } finally {

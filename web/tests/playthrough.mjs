@@ -195,6 +195,100 @@ export class Player {
     await this.step(1.8);
   }
 
+  // A tool dragged from its place in the tray to where it is used.
+  async useIcon(texture, target, wait) {
+    await this.carry(Player.center(await this.one(texture)), target, 18);
+    await this.step(wait);
+  }
+  // Waits out the typed explanation, then closes it: back in the lab.
+  async closeExplanation(seconds) {
+    await this.step(seconds);
+    for (let t = 0; t < 20 && (await this.scene()) !== 'View_10'; ++t) {
+      await this.tapNode('Final_Popup_Close.png');
+      await this.step(0.5);
+    }
+    await this.waitForScene('View_10', 5);
+  }
+
+  // The laboratory, once open: litter into the bin, the puddles and stains
+  // wiped, the floor swept through its check points, then each of the three
+  // experiments from its picture, played through and back in the lab.
+  async playLab(visit) {
+    await this.step(1.2);
+    for (let k = 1; k <= 6; ++k) {
+      await this.carry(Player.center(await this.one(`LC_Dust_${k}.png`, (n) => n.z === 5)), [113, 60], 18);
+      await this.step(0.9);
+    }
+    await this.step(2); // the bin sinks, the sponge comes in
+    const wipe = async (tool, spots) => {
+      await this.settled(tool, 5);
+      for (const [x, y] of spots) await this.rub(Player.center(await this.one(tool)), [x, y - 50], 53, 3);
+      await this.step(1);
+    };
+    await wipe('LC_Move_Sponge.png', [[466, 94], [1064, 100], [336, 177], [839, 72]]);
+    await wipe('LC_Move_Cleaner.png', [[302, 574], [867, 554]]);
+    await this.settled('LC_Move_Zadu.png', 5);
+    const checks = (await this.nodes()).filter((n) => n.texture === 'LC_Dust_1.png' && n.z === 15);
+    if (checks.length !== 38) throw new Error(`the lab floor has ${checks.length} check points`);
+    await this.path([Player.center(await this.one('LC_Move_Zadu.png')), ...checks.map((c) => [c.x, c.y + 120])], 6);
+    await this.step(3.5); // the pupils walk in, picture 1 fades in
+
+    const icon = (k) => (n) => new RegExp(`^Penal_icon_\\d+_${k}\\.png$`).test(n.texture);
+    const useTool = async (k, target, wait) => {
+      const found = (await this.nodes()).filter((n) => icon(k)(n) && n.visible);
+      if (!found.length) throw new Error(`no tool ${k} in ${await this.scene()}`);
+      await this.carry(Player.center(found[0]), target, 18);
+      await this.step(wait);
+    };
+    for (let n = 1; n <= 3; ++n) {
+      await this.settled(`LC_Popup_${n}.png`, 10);
+      await this.tapToLeave(`LC_Popup_${n}.png`, 5);
+      await this.waitForScene(`Exp_${n}`, 5);
+      await visit(`Exp_${n}`);
+      await this.step(2.5);
+      if (n === 1) {
+        const T = [[], [612, 243], [632, 294], [408, 190], [822, 176], [632, 320]];
+        const wire = [[], [505, 490], [537, 497], [563, 499], [596, 497], [633, 487]];
+        await useTool(1, T[1], 1);
+        await useTool(2, T[2], 3);
+        await useTool(3, T[3], 1);
+        for (let wiring = 1; wiring <= 2; ++wiring) {
+          const four = (await this.nodes()).find((x) => icon(4)(x) && x.visible);
+          await this.tap(Player.center(four));
+          await this.step(1.2);
+          for (let k = 1; k <= 5; ++k) {
+            await this.carry(Player.center(await this.one('5_Use_Tool_4.png')), wire[k], 18);
+            await this.step(k < 5 ? 1.2 : 2.5);
+          }
+          if (wiring === 1) await useTool(3, T[4], 1); // the second cell
+        }
+        await useTool(5, T[5], 2);
+        await this.closeExplanation(2.5 + 2 + 1.5 + 9.8 + 2.2);
+      } else if (n === 2) {
+        const T = [[], [532, 135], [529, 180], [701, 299], [594, 170], [532, 219]];
+        await useTool(1, T[1], 1);
+        await useTool(2, T[2], 1);
+        await useTool(3, T[3], 2.5);
+        await useTool(4, T[4], 1.5);
+        await this.tap([611, 202]); // the lighter struck
+        await this.step(1);
+        await useTool(5, T[5], 2);
+        await this.closeExplanation(0.5 + 0.5 + 4 + 1.5 + 10.68 + 2.2);
+      } else {
+        const T = [[], [110, 180], [310, 153], [445, 153], [580, 153], [775, 156], [823, 303], [721, 287],
+          [226, 320], [210, 255]];
+        const tools = [0, 1, 2, 2, 2, 3, 4, 5];
+        const waits = [0, 1, 1, 1, 1, 1, 1.5, 2.5];
+        for (let k = 1; k <= 7; ++k) await useTool(tools[k], T[k], waits[k]);
+        await this.useIcon('12_Use_Tool_5.png', T[8], 2.5);
+        await this.useIcon('12_Use_Tool_1.png', T[9], 7);
+        await this.closeExplanation(2 + 3 + 1.5 + 10.84 + 2.2);
+      }
+      this.done.push(`Exp_${n}`);
+      await this.step(1);
+    }
+  }
+
   async named(name) {
     const found = (await this.nodes()).filter((n) => n.name === name && n.visible);
     if (!found.length) throw new Error(`no ${name} on screen in ${await this.scene()}`);
@@ -269,11 +363,12 @@ export class Player {
   }
 
   // The whole day from the title: a grown-up opens every activity in the
-  // corner, then phases 1 and 12 are played to their ends and the others
-  // opened from their icons and left by the panel, the finale opens from
-  // phase 12's panel, and replay leads back to the map. `visit(scene)` runs
-  // on each screen as it shows.
-  async playDay(visit = async () => {}) {
+  // corner, then phase 1, the lab with its three experiments and phase 12
+  // are played to their ends and the others opened from their icons and
+  // left by the panel, the finale opens from phase 12's panel, and replay
+  // leads back to the map. `visit(scene)` runs on each screen as it shows.
+  // Short: only the corner, phase 12 and the finale.
+  async playDay(visit = async () => {}, { short = false } = {}) {
     await this.waitForScene('Main_Scrren', 30);
     await this.settled('mainscreen_Play_2.png', 10);
     await visit('Main_Scrren');
@@ -284,11 +379,15 @@ export class Player {
     await visit('Level_Screen');
     this.done.push('Main_Scrren', 'Level_Screen');
 
-    await this.playPhaseOne(visit);
-    this.done.push('View_1');
-    for (let n = 2; n <= 11; ++n) {
+    for (let n = 1; n <= 11 && !short; ++n) {
+      if (n === 1) {
+        await this.playPhaseOne(visit);
+        this.done.push('View_1');
+        continue;
+      }
       await this.openPhase(n);
       await visit(`View_${n}`);
+      if (n === 10) await this.playLab(visit);
       await this.panelNext();
       this.done.push(`View_${n}`);
     }
