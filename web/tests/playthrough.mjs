@@ -195,6 +195,41 @@ export class Player {
     await this.step(1.8);
   }
 
+  // The bus wash, once open: each of the three tools taken from the panel
+  // and rubbed over the 35 spots; the panel opens by itself at the end.
+  async playPhaseSeven() {
+    const spots = [[252, 197], [257, 275], [342, 229], [332, 316], [417, 296], [417, 379], [424, 479],
+      [491, 430], [508, 336], [509, 249], [511, 491], [1049, 211], [958, 241], [866, 244],
+      [787, 216], [603, 214], [697, 215], [594, 313], [575, 405], [610, 486], [662, 393],
+      [688, 313], [707, 481], [1033, 493], [751, 397], [782, 308], [801, 481], [854, 394],
+      [884, 330], [901, 485], [969, 471], [946, 394], [1043, 403], [1053, 306], [972, 320]];
+    await this.step(1.5); // the tool buttons slide in
+    for (let tool = 1; tool <= 3; ++tool) {
+      const item = `View_7_Panel_Item_${tool}.png`;
+      await this.settled(item, 5);
+      // Where the finger goes so the tool's working point lands on each spot.
+      const finger = spots.map(([x, y]) => (tool === 2 ? [x - 130, y + 40] : [x - 5, y - 55]));
+      await this.path([Player.center(await this.one(item)), ...finger], 3);
+      await this.step(1.5);
+    }
+    if (!(await this.find('setting_2.png')).length) throw new Error('the bus wash did not end');
+  }
+
+  // The hidden objects, once open: each tapped where it lies, back to front
+  // so that no unfound one covers it; the panel opens by itself at the end.
+  async playPhaseEight() {
+    await this.step(1.2); // the strip slides in
+    const all = await this.nodes();
+    for (let k = 10; k >= 1; --k) {
+      const o = all.find((n) => n.name === `Object_No_${k}` && n.type === 'Sprite' && all[n.parent].type !== 'Menu');
+      if (!o) throw new Error(`no hidden object ${k}`);
+      await this.tap([o.x, o.y]);
+      await this.step(0.6);
+    }
+    await this.step(1.5);
+    if (!(await this.find('setting_2.png')).length) throw new Error('the search did not end');
+  }
+
   // A tool dragged from its place in the tray to where it is used.
   async useIcon(texture, target, wait) {
     await this.carry(Player.center(await this.one(texture)), target, 18);
@@ -363,8 +398,8 @@ export class Player {
   }
 
   // The whole day from the title: a grown-up opens every activity in the
-  // corner, then phase 1, the lab with its three experiments and phase 12
-  // are played to their ends and the others opened from their icons and
+  // corner, then phase 1, the bus wash (7), the hidden objects (8), the lab with its three
+  // experiments and phase 12 are played to their ends and the others opened from their icons and
   // left by the panel, the finale opens from phase 12's panel, and replay
   // leads back to the map. `visit(scene)` runs on each screen as it shows.
   // Short: only the corner, phase 12 and the finale.
@@ -387,6 +422,8 @@ export class Player {
       }
       await this.openPhase(n);
       await visit(`View_${n}`);
+      if (n === 7) await this.playPhaseSeven();
+      if (n === 8) await this.playPhaseEight();
       if (n === 10) await this.playLab(visit);
       await this.panelNext();
       this.done.push(`View_${n}`);
