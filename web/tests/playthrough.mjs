@@ -195,6 +195,93 @@ export class Player {
     await this.step(1.8);
   }
 
+  // The drawings, once open: each pupil's thought bubble in the order they
+  // come, a picture chosen, a colour, three strokes across it, the easel
+  // closed (its photo stored); the panel opens by itself after the fourth.
+  async playPhaseTwo() {
+    const strokes = [[[240, 380], [900, 380]], [[560, 185], [560, 575]], [[250, 200], [890, 560]]];
+    for (let n = 1; n <= 4; ++n) {
+      let bubble = [];
+      for (let t = 0; t < 20 && !bubble.length; ++t) {
+        bubble = await this.find('Charcter_Thinking_Popup.png', (b) => b.opacity === 255 && b.actions === 0);
+        if (!bubble.length) await this.step(0.25);
+      }
+      if (!bubble.length) throw new Error(`no thought bubble ${n}`);
+      await this.step(0.8);
+      await this.tap(Player.center(bubble[0]));
+      await this.step(0.6);
+      await this.tapNode(`View_2_Panel_Obj_${n + 1}.png`);
+      await this.step(1.3);
+      await this.tapNode(`View_2_Color_Panel_${2 * n}.png`);
+      for (const [a, b] of strokes) await this.carry(a, b, 30);
+      await this.tapNode('Setting_Close.png');
+      await this.step(1.6);
+    }
+    await this.step(1.5);
+    if (!(await this.find('setting_2.png')).length) throw new Error('the drawings did not end');
+  }
+
+  // The exam, once open: four pupils asked in an order drawn at random; for
+  // each, the answer in the pupil's bubble carried to the blank on the board.
+  async playPhaseNine() {
+    const onScreen = (n) => n.visible && n.opacity > 0 && n.box[0] >= 0 && n.box[0] + n.box[2] <= 1136;
+    for (let turn = 1; turn <= 4; ++turn) {
+      let popup;
+      for (let t = 0; t < 60 && !popup; ++t) {
+        popup = (await this.find('Answer_Student_Popup.png', (n) => onScreen(n) && n.actions === 0))[0];
+        if (!popup) await this.step(0.25);
+      }
+      if (!popup) throw new Error(`no answer bubble for pupil ${turn} of the exam`);
+      await this.step(1.5); // the bubble takes touches a moment after it shows
+      for (let tries = 0; tries < 3; ++tries) {
+        const all = await this.nodes();
+        const question = all.find((n) => /= _$/.test(n.text) && n.visible);
+        const popupId = all.findIndex((n) => n.texture === 'Answer_Student_Popup.png' && onScreen(n));
+        if (!question || popupId < 0) break; // answered
+        const answer = all.find((n) => n.parent === popupId && n.tag === question.tag && n.text);
+        const [x, y, w, h] = question.box;
+        // The number rides 70 above the finger; its corner goes over the blank.
+        await this.carry(Player.center(answer), [x + w + 4, y + h / 2 - 70], 8);
+        await this.step(1);
+      }
+      for (let t = 0; t < 40 && (await this.find('Answer_Student_Popup.png', onScreen)).length; ++t) await this.step(0.25);
+    }
+    // Praise and thanks come first, then the panel.
+    for (let t = 0; t < 60 && !(await this.find('setting_2.png')).length; ++t) await this.step(0.25);
+    if (!(await this.find('setting_2.png')).length) throw new Error('the exam did not end');
+  }
+
+  // The dressing, once open: each pupil chosen by its face, a top, glasses
+  // and shoes from the three tabs; done leads back to the map by itself.
+  async playPhaseSix() {
+    const outfits = [[], [2, 3, 4], [5, 1, 2], [1, 5, 3], [3, 2, 5]];
+    const shown = (n) => n.box[2] > 1 && n.box[3] > 1;
+    const pick = async (texture) => {
+      await this.tapNode(texture, shown);
+      await this.step(0.5);
+    };
+    const tab = async (t) => {
+      await this.tapNode(`View_6_Panel_Button_${t}.png`);
+      await this.step(0.6); // the panel unfolds
+    };
+    await this.step(0.3);
+    for (let k = 1; k <= 4; ++k) {
+      const [top, glass, shoes] = outfits[k];
+      if (k > 1) {
+        await this.tapNode(`View_6_Char_Face_${k}.png`);
+        await this.step(0.6); // the panel folds away
+        await tab(1);
+      }
+      await pick(`View_6_Char_${k}_Dress_Panel_${top}.png`);
+      await tab(2);
+      await pick(`View_6_Char_${k}_Glass_Panel_${glass}.png`);
+      await tab(3);
+      await pick(`View_6_Char_${k}_Shoes_Panel_${shoes}.png`);
+    }
+    await this.tapNode('Setting_Done.png');
+    await this.waitForScene('Loading_Screen', 5);
+  }
+
   // The bus wash, once open: each of the three tools taken from the panel
   // and rubbed over the 35 spots; the panel opens by itself at the end.
   async playPhaseSeven() {
@@ -398,7 +485,8 @@ export class Player {
   }
 
   // The whole day from the title: a grown-up opens every activity in the
-  // corner, then phase 1, the bus wash (7), the hidden objects (8), the lab with its three
+  // corner, then phase 1, the drawings (2), the dressing (6), the bus wash (7), the hidden
+  // objects (8), the exam (9), the lab with its three
   // experiments and phase 12 are played to their ends and the others opened from their icons and
   // left by the panel, the finale opens from phase 12's panel, and replay
   // leads back to the map. `visit(scene)` runs on each screen as it shows.
@@ -422,10 +510,13 @@ export class Player {
       }
       await this.openPhase(n);
       await visit(`View_${n}`);
+      if (n === 2) await this.playPhaseTwo();
+      if (n === 6) await this.playPhaseSix();
       if (n === 7) await this.playPhaseSeven();
+      if (n === 9) await this.playPhaseNine();
       if (n === 8) await this.playPhaseEight();
       if (n === 10) await this.playLab(visit);
-      await this.panelNext();
+      if ((await this.scene()) === `View_${n}`) await this.panelNext(); // the dressing leaves by itself
       this.done.push(`View_${n}`);
     }
     await this.openPhase(12);
