@@ -24,7 +24,7 @@ struct Blender {
 // Spans are fetched and blended in chunks of this many pixels; fetch buffers
 // carry a little slack because vector kernels write whole registers.
 constexpr int kChunk = 256;
-constexpr int kChunkSlack = 8;
+constexpr int kChunkSlack = 16;
 
 uint32_t modulate(uint32_t premultiplied, const Blender& b);
 // Blends `n` source pixels onto `n` target pixels.
@@ -57,7 +57,7 @@ void setSkipEmptyTexels(bool skip);
 
 // Vector kernels in use: the best this machine has, unless lowered (tests
 // compare every level against the plain one).
-enum class Level { Plain, Sse2, Avx2 };
+enum class Level { Plain, Sse2, Avx2, Avx512 };
 Level bestLevel();
 Level kernelLevel();
 // Clamped to bestLevel().
