@@ -79,6 +79,7 @@ TEST_F(SampledQuadTest, SkippingEmptyTexelsAndEveryKernelLeaveThePlainFullWalksP
         {Color3B::WHITE, 1.f, BlendFunc::PREMULTIPLIED, Filter::Bilinear},
         {Color3B::WHITE, 1.f, BlendFunc::PREMULTIPLIED, Filter::Nearest},
         {Color3B{255, 128, 40}, 0.6f, BlendFunc::ADDITIVE, Filter::Bilinear},
+        {Color3B::WHITE, 1.f, BlendFunc::ADDITIVE, Filter::Bilinear},
         {Color3B::WHITE, 1.f, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}, Filter::Bilinear},
         {Color3B::WHITE, 0.5f, BlendFunc::DISABLE, Filter::Bilinear},
     };
