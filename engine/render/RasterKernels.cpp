@@ -643,7 +643,7 @@ SD_AVX512 int spanAvx512(uint8_t* dst, const uint8_t* src, int n, const Blender&
     return n;
 }
 
-constexpr int kWindowRows = 6;
+constexpr int kWindowRows = 8;
 
 // The 32 texels at `p`: texel relA and texel relB per lane (0..31).
 SD_AVX512 inline void pickRow32(const uint8_t* p, __m512i relA, __m512i relB, __m512i& a, __m512i& b) {
@@ -653,7 +653,7 @@ SD_AVX512 inline void pickRow32(const uint8_t* p, __m512i relA, __m512i relB, __
     b = _mm512_permutex2var_epi32(lo, relB, hi);
 }
 
-// Sixteen bilinear samples per step. Sixteen samples that read up to six
+// Sixteen bilinear samples per step. Sixteen samples that read up to eight
 // texel rows and whose columns fit in 32 (an upright or somewhat turned quad,
 // not shrunk below about half) are picked from 32-texel loads of those rows;
 // any others are gathered. Flat blocks skip the arithmetic.
@@ -870,7 +870,7 @@ void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64
     if (hasAvx2() && fitsLanes(n, u, v, du, dv)) {
         // Steeply turned or much shrunk quads leave the window path too often.
         const bool windows = std::llabs(dv) < 65536 / 8 && std::llabs(du) < 2 * 65536;
-        if (hasAvx512() && std::llabs(dv) < 65536 / 4 && std::llabs(du) < 2 * 65536)
+        if (hasAvx512() && std::llabs(dv) < 65536 * 3 / 8 && std::llabs(du) < 2 * 65536)
             bilinearAvx512(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
         else if (windows)
             bilinearAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
