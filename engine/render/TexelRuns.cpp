@@ -55,6 +55,19 @@ TexelRuns::TexelRuns(const Image& image, int x0, int x1, int y0, int y1)
         m_rows.push_back(first);
         m_rows.push_back(first > x1 ? x0 : lastNonEmpty(row, first, x1 + 1));
     }
+    const size_t rows = size_t(y1 - y0 + 1);
+    const std::vector<int32_t>* below = &m_rows;
+    for (size_t k = 0; k < 3; ++k) {
+        const size_t half = size_t(1) << k;
+        std::vector<int32_t>& level = m_spans[k];
+        level.resize(2 * rows);
+        for (size_t y = 0; y < rows; ++y) {
+            const size_t y2 = std::min(y + half, rows - 1);
+            level[2 * y] = std::min((*below)[2 * y], (*below)[2 * y2]);
+            level[2 * y + 1] = std::max((*below)[2 * y + 1], (*below)[2 * y2 + 1]);
+        }
+        below = &level;
+    }
 }
 
 bool TexelRuns::extent(int y0, int y1, int& first, int& last) const {
@@ -65,12 +78,13 @@ bool TexelRuns::extent(int y0, int y1, int& first, int& last) const {
         first = m_x0, last = m_x1;
         return true;
     }
-    int f = m_x1 + 1, l = m_x0 - 1;
-    for (int y = y0; y <= y1; ++y) {
-        const int32_t* r = m_rows.data() + 2 * size_t(y - m_y0);
-        f = std::min(f, r[0]);
-        l = std::max(l, r[1]);
-    }
+    // Two (possibly overlapping) runs of 2^k rows cover the query.
+    const int n = y1 - y0 + 1;
+    const int k = n >= 8 ? 3 : n >= 4 ? 2 : n >= 2 ? 1 : 0;
+    const std::vector<int32_t>& level = k == 0 ? m_rows : m_spans[k - 1];
+    const int32_t* a = level.data() + 2 * size_t(y0 - m_y0);
+    const int32_t* b = level.data() + 2 * size_t(y1 - (1 << k) + 1 - m_y0);
+    const int f = std::min(a[0], b[0]), l = std::max(a[1], b[1]);
     if (f > l) return false;
     first = f, last = l;
     return true;

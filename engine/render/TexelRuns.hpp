@@ -26,6 +26,9 @@ public:
 private:
     int m_x0, m_x1, m_y0, m_y1;
     std::vector<int32_t> m_rows; // first, last per row; first > last when empty
+    // Level k (1..3): the same over the 2^k rows from each row on, so that
+    // any query answers from two entries.
+    std::vector<int32_t> m_spans[3];
 };
 
 } // namespace eng
