@@ -670,6 +670,11 @@ SD_AVX512 void bilinearAvx512(uint32_t* out, int n, int32_t u, int32_t v, int32_
     const int* base = reinterpret_cast<const int*>(s.pixels);
     const int64_t lastWindow = int64_t(s.texelCount) - 32;
     auto rowOf = [&s](int y) { return int64_t(clampi(y, s.cy0, s.cy1)) * s.stridePixels; };
+    // Sixteen samples reach at most this many rows; every block picks that
+    // many (a row no sample reads changes nothing), so the loops below run
+    // the same way for each block of a span instead of mispredicting.
+    const int reach = int((int64_t(std::abs(dv)) * 15 + 65535) >> 16) + 2;
+    const int rows = std::max(3, reach);
     for (int i = 0; i < n; i += 16) {
         const __m512i y = _mm512_srai_epi32(V, 16);
         const __m512i x = _mm512_srai_epi32(U, 16);
@@ -680,7 +685,7 @@ SD_AVX512 void bilinearAvx512(uint32_t* out, int n, int32_t u, int32_t v, int32_
         const int xFirst = clampi((u + du * i) >> 16, s.cx0, s.cx1);
         const int xLast = clampi((u + du * (i + 15)) >> 16, s.cx0, s.cx1);
         const int left = std::min(xFirst, xLast), right = std::min(std::max(xFirst, xLast) + 1, s.cx1);
-        const int y0 = std::min(yFirst, yLast), rows = std::abs(yLast - yFirst) + 2;
+        const int y0 = std::min(yFirst, yLast);
         int64_t rowAt[kWindowRows];
         bool windows = rows <= kWindowRows && right - left < 32;
         for (int k = 0; windows && k < rows; ++k) {
