@@ -12,9 +12,6 @@ namespace eng {
 
 namespace {
 
-// Past this many rows a query stops narrowing (a steeply turned quad).
-constexpr int kMaxRows = 16;
-
 // Lowest x in [x0, x1) whose texel is not empty, or x1.
 int firstNonEmpty(const uint8_t* row, int x0, int x1) {
     int x = x0;
@@ -68,26 +65,6 @@ TexelRuns::TexelRuns(const Image& image, int x0, int x1, int y0, int y1)
         }
         below = &level;
     }
-}
-
-bool TexelRuns::extent(int y0, int y1, int& first, int& last) const {
-    y0 = std::max(y0, m_y0);
-    y1 = std::min(y1, m_y1);
-    if (y0 > y1) return false;
-    if (y1 - y0 >= kMaxRows) {
-        first = m_x0, last = m_x1;
-        return true;
-    }
-    // Two (possibly overlapping) runs of 2^k rows cover the query.
-    const int n = y1 - y0 + 1;
-    const int k = n >= 8 ? 3 : n >= 4 ? 2 : n >= 2 ? 1 : 0;
-    const std::vector<int32_t>& level = k == 0 ? m_rows : m_spans[k - 1];
-    const int32_t* a = level.data() + 2 * size_t(y0 - m_y0);
-    const int32_t* b = level.data() + 2 * size_t(y1 - (1 << k) + 1 - m_y0);
-    const int f = std::min(a[0], b[0]), l = std::max(a[1], b[1]);
-    if (f > l) return false;
-    first = f, last = l;
-    return true;
 }
 
 } // namespace eng

@@ -5,6 +5,7 @@
 // would sample to zero and change nothing. Internal to engine/render.
 #include "engine/render/Image.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -24,11 +25,34 @@ public:
     bool extent(int y0, int y1, int& first, int& last) const;
 
 private:
+    // Past this many rows a query stops narrowing (a steeply turned quad).
+    static constexpr int kMaxRows = 16;
     int m_x0, m_x1, m_y0, m_y1;
     std::vector<int32_t> m_rows; // first, last per row; first > last when empty
     // Level k (1..3): the same over the 2^k rows from each row on, so that
     // any query answers from two entries.
     std::vector<int32_t> m_spans[3];
 };
+
+// Called for every span drawn, so inline.
+inline bool TexelRuns::extent(int y0, int y1, int& first, int& last) const {
+    y0 = std::max(y0, m_y0);
+    y1 = std::min(y1, m_y1);
+    if (y0 > y1) return false;
+    if (y1 - y0 >= kMaxRows) {
+        first = m_x0, last = m_x1;
+        return true;
+    }
+    // Two (possibly overlapping) runs of 2^k rows cover the query.
+    const int n = y1 - y0 + 1;
+    const int k = n >= 8 ? 3 : n >= 4 ? 2 : n >= 2 ? 1 : 0;
+    const std::vector<int32_t>& level = k == 0 ? m_rows : m_spans[k - 1];
+    const int32_t* a = level.data() + 2 * size_t(y0 - m_y0);
+    const int32_t* b = level.data() + 2 * size_t(y1 - (1 << k) + 1 - m_y0);
+    const int f = std::min(a[0], b[0]), l = std::max(a[1], b[1]);
+    if (f > l) return false;
+    first = f, last = l;
+    return true;
+}
 
 } // namespace eng
