@@ -92,7 +92,7 @@ struct Constraint {
         : a(a_), inv(std::fabs(a_) < 1e-12 ? 0.0 : 1.0 / a_), lo(lo_), hi(hi_) {}
 
     // Narrows [xlo, xhi) to the pixels whose centre passes, given b.
-    void narrow(double b, int& xlo, int& xhi) const {
+    [[gnu::always_inline]] void narrow(double b, int& xlo, int& xhi) const {
         if (inv == 0.0) {
             if (!(b >= lo && b < hi)) xhi = xlo;
             return;
@@ -149,8 +149,9 @@ inline int64_t toFixed(double v) {
 // that may read a non-empty texel; false when none can. Bilinear samples read
 // columns x and x + 1 for x = u >> 16 (clamped into the source), nearest ones
 // column x; rows likewise.
-bool nonEmptySamples(const TexelRuns& runs, const raster::Source& s, int64_t u, int64_t v, int64_t du,
-                     int64_t dv, bool bilinear, int& i0, int& i1) {
+[[gnu::always_inline]] inline bool nonEmptySamples(const TexelRuns& runs, const raster::Source& s, int64_t u,
+                                                   int64_t v, int64_t du, int64_t dv, bool bilinear, int& i0,
+                                                   int& i1) {
     const int reach = bilinear ? 1 : 0;
     const int64_t vEnd = v + dv * (i1 - 1);
     const int64_t ya = std::clamp<int64_t>(std::min(v, vEnd) >> 16, s.cy0, s.cy1);
