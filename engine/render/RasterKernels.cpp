@@ -657,7 +657,37 @@ SD_AVX512 inline void pickRow32(const uint8_t* p, __m512i relA, __m512i relB, __
 // texel rows and whose columns fit in 32 (an upright or somewhat turned quad,
 // not shrunk below about half) are picked from 32-texel loads of those rows;
 // any others are gathered. Flat blocks skip the arithmetic.
-SD_AVX512 void bilinearAvx512(uint32_t* out, int n, int32_t u, int32_t v, int32_t du, int32_t dv,
+// Where the samples go: into a buffer (whole registers), or blended straight
+// onto the target as blendSpan would (exactly `n` pixels touched).
+struct ToBuffer {
+    uint32_t* out;
+    SD_AVX512 void put(int i, int, __m512i res) const { _mm512_storeu_si512(out + i, res); }
+};
+struct OntoTarget {
+    uint8_t* dst;
+    Mode mode;
+    SD_AVX512 void put(int i, int n, __m512i s) const {
+        uint8_t* d = dst + 4 * size_t(i);
+        if (n - i >= 16) {
+            if (mode == Mode::Over) {
+                // Runs of opaque or empty samples need no arithmetic.
+                const __m512i amask = _mm512_set1_epi32(int(0xff000000u));
+                if (_mm512_cmpeq_epi32_mask(_mm512_and_si512(s, amask), amask) == 0xffff) {
+                    _mm512_storeu_si512(d, s);
+                    return;
+                }
+                if (_mm512_test_epi32_mask(s, s) == 0) return;
+            }
+            _mm512_storeu_si512(d, blend16(mode, s, _mm512_loadu_si512(d)));
+            return;
+        }
+        const __mmask16 keep = __mmask16((1u << (n - i)) - 1u);
+        _mm512_mask_storeu_epi32(d, keep, blend16(mode, s, _mm512_maskz_loadu_epi32(keep, d)));
+    }
+};
+
+template <class Sink>
+SD_AVX512 void bilinearAvx512(const Sink& sink, int n, int32_t u, int32_t v, int32_t du, int32_t dv,
                               const Source& s) {
     const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     __m512i U = _mm512_add_epi32(_mm512_set1_epi32(u), _mm512_mullo_epi32(_mm512_set1_epi32(du), lane));
@@ -727,7 +757,7 @@ SD_AVX512 void bilinearAvx512(uint32_t* out, int n, int32_t u, int32_t v, int32_
             const __m512i botAG = mix16(highBytes16(bl), highBytes16(br), wx);
             res = _mm512_or_si512(mix16(topRB, botRB, wy), _mm512_slli_epi16(mix16(topAG, botAG, wy), 8));
         }
-        _mm512_storeu_si512(out + i, res);
+        sink.put(i, n, res);
         U = _mm512_add_epi32(U, dU);
         V = _mm512_add_epi32(V, dV);
     }
@@ -870,13 +900,33 @@ void fetchNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_
         out[i] = px::load(s.texel(clampi(int(u >> 16), s.cx0, s.cx1), clampi(int(v >> 16), s.cy0, s.cy1)));
 }
 
+#if defined(SD_RASTER_AVX2)
+// Not steeply turned, not much shrunk: the AVX-512 row windows serve most blocks.
+bool avx512Windows(int64_t du, int64_t dv) {
+    return std::llabs(dv) < 65536 * 3 / 8 && std::llabs(du) < 2 * 65536;
+}
+#endif
+
+bool blendBilinear(uint8_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s,
+                   const Blender& b) {
+#if defined(SD_RASTER_AVX2)
+    if (hasAvx512() && !b.modulate && (b.mode == Mode::Over || b.mode == Mode::Add) &&
+        fitsLanes(n, u, v, du, dv) && avx512Windows(du, dv)) {
+        bilinearAvx512(OntoTarget{dst, b.mode}, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
+        return true;
+    }
+#endif
+    (void)dst, (void)n, (void)u, (void)v, (void)du, (void)dv, (void)s, (void)b;
+    return false;
+}
+
 void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s) {
 #if defined(SD_RASTER_AVX2)
     if (hasAvx2() && fitsLanes(n, u, v, du, dv)) {
         // Steeply turned or much shrunk quads leave the window path too often.
         const bool windows = std::llabs(dv) < 65536 / 8 && std::llabs(du) < 2 * 65536;
-        if (hasAvx512() && std::llabs(dv) < 65536 * 3 / 8 && std::llabs(du) < 2 * 65536)
-            bilinearAvx512(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
+        if (hasAvx512() && avx512Windows(du, dv))
+            bilinearAvx512(ToBuffer{out}, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
         else if (windows)
             bilinearAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
         else

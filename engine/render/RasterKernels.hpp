@@ -49,6 +49,11 @@ struct Source {
 // a weight step, so an aligned sample copies its texel exactly.
 void fetchNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s);
 void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s);
+// fetchBilinear and blendSpan in one pass, the same pixels, where this
+// machine has a kernel for it (Over or Add, unmodulated); false otherwise,
+// and nothing is touched.
+bool blendBilinear(uint8_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s,
+                   const Blender& b);
 
 // Whether the rasterizer skips samples that can only read fully transparent
 // texels (on by default; tests compare it with the full walk).

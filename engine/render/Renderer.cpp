@@ -480,7 +480,9 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     // take(x, n) gets those of pixels x .. x + n - 1. Chunks start from fixed
     // columns of the target, so a pixel samples the same texels however much
     // of its row is drawn (partial redraws match full ones bit for bit).
-    auto sampleRow = [&](int Y, int xlo, int xhi, auto&& take) {
+    // `onto`, when given, is the target row: samples the kernels can blend as
+    // they go skip `take`.
+    auto sampleRow = [&](int Y, int xlo, int xhi, auto&& take, uint8_t* onto = nullptr) {
         const double yc = Y + 0.5;
         for (int x = xlo; x < xhi;) {
             const int anchor = x - x % kChunk, end = std::min(xhi, anchor + kChunk), c = end - x;
@@ -491,6 +493,10 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
             x = end;
             int i0 = 0, i1 = c;
             if (runs && !nonEmptySamples(*runs, s, u, v, du, dv, invDu, bilinear, i0, i1)) continue;
+            if (onto && bilinear &&
+                raster::blendBilinear(onto + 4 * size_t(at + i0), i1 - i0, u + du * i0, v + dv * i0, du, dv,
+                                      s, bl))
+                continue;
             if (bilinear)
                 raster::fetchBilinear(buf, i1 - i0, u + du * i0, v + dv * i0, du, dv, s);
             else
@@ -566,8 +572,9 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
             }
             continue;
         }
-        sampleRow(Y, xlo, xhi,
-                  [&](int x, int n) { raster::blendSpan(dst + 4 * size_t(x - xlo), bufBytes, n, bl); });
+        sampleRow(
+            Y, xlo, xhi, [&](int x, int n) { raster::blendSpan(dst + 4 * size_t(x - xlo), bufBytes, n, bl); },
+            base + size_t(Y) * stride);
     }
 }
 
