@@ -52,18 +52,25 @@ TexelRuns::TexelRuns(const Image& image, int x0, int x1, int y0, int y1)
         m_rows.push_back(first);
         m_rows.push_back(first > x1 ? x0 : lastNonEmpty(row, first, x1 + 1));
     }
+    // Runs of 4 and of 8 rows from each row on, relative to x0 (a picture
+    // side fits 16 bits), each from two of the level below.
     const size_t rows = size_t(y1 - y0 + 1);
-    const std::vector<int32_t>* below = &m_rows;
-    for (size_t k = 0; k < 3; ++k) {
-        const size_t half = size_t(1) << k;
-        std::vector<int32_t>& level = m_spans[k];
+    for (size_t k = 0; k < 2; ++k) {
+        std::vector<int16_t>& level = m_spans[k];
         level.resize(2 * rows);
         for (size_t y = 0; y < rows; ++y) {
-            const size_t y2 = std::min(y + half, rows - 1);
-            level[2 * y] = std::min((*below)[2 * y], (*below)[2 * y2]);
-            level[2 * y + 1] = std::max((*below)[2 * y + 1], (*below)[2 * y2 + 1]);
+            int f, l;
+            if (k == 0) {
+                f = m_x1 + 1 - x0, l = -1;
+                for (size_t r = y; r < std::min(y + 4, rows); ++r)
+                    f = std::min(f, m_rows[2 * r] - x0), l = std::max(l, m_rows[2 * r + 1] - x0);
+            } else {
+                const size_t y2 = std::min(y + 4, rows - 1);
+                f = std::min(m_spans[0][2 * y], m_spans[0][2 * y2]);
+                l = std::max(m_spans[0][2 * y + 1], m_spans[0][2 * y2 + 1]);
+            }
+            level[2 * y] = int16_t(f), level[2 * y + 1] = int16_t(l);
         }
-        below = &level;
     }
 }
 

@@ -29,9 +29,9 @@ private:
     static constexpr int kMaxRows = 16;
     int m_x0, m_x1, m_y0, m_y1;
     std::vector<int32_t> m_rows; // first, last per row; first > last when empty
-    // Level k (1..3): the same over the 2^k rows from each row on, so that
-    // any query answers from two entries.
-    std::vector<int32_t> m_spans[3];
+    // The same over the 4 (8) rows from each row on, relative to m_x0, so
+    // that a query of 4 to 16 rows answers from two entries.
+    std::vector<int16_t> m_spans[2];
 };
 
 // Called for every span drawn, so inline.
@@ -43,13 +43,21 @@ inline bool TexelRuns::extent(int y0, int y1, int& first, int& last) const {
         first = m_x0, last = m_x1;
         return true;
     }
-    // Two (possibly overlapping) runs of 2^k rows cover the query.
+    int f = m_x1 + 1, l = m_x0 - 1;
     const int n = y1 - y0 + 1;
-    const int k = n >= 8 ? 3 : n >= 4 ? 2 : n >= 2 ? 1 : 0;
-    const std::vector<int32_t>& level = k == 0 ? m_rows : m_spans[k - 1];
-    const int32_t* a = level.data() + 2 * size_t(y0 - m_y0);
-    const int32_t* b = level.data() + 2 * size_t(y1 - (1 << k) + 1 - m_y0);
-    const int f = std::min(a[0], b[0]), l = std::max(a[1], b[1]);
+    if (n < 4) {
+        for (int y = y0; y <= y1; ++y) {
+            const int32_t* r = m_rows.data() + 2 * size_t(y - m_y0);
+            f = std::min(f, r[0]), l = std::max(l, r[1]);
+        }
+    } else {
+        // Two (possibly overlapping) runs of 4 or 8 rows cover the query.
+        const int span = n >= 8 ? 8 : 4;
+        const int16_t* level = m_spans[span == 8 ? 1 : 0].data();
+        const int16_t* a = level + 2 * size_t(y0 - m_y0);
+        const int16_t* b = level + 2 * size_t(y1 - span + 1 - m_y0);
+        f = m_x0 + std::min(a[0], b[0]), l = m_x0 + std::max(a[1], b[1]);
+    }
     if (f > l) return false;
     first = f, last = l;
     return true;
