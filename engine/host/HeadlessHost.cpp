@@ -40,15 +40,42 @@ bool HeadlessHost::launch(Application& app) {
 }
 
 void HeadlessHost::frame() {
-    stepFrame(kFrame, nullptr);
+    if (!m_resting) {
+        stepFrame(kFrame, nullptr);
+        ++m_ticks;
+    } else {
+        m_still += double(kFrame);
+        // Asked afresh each frame: code run between frames (a test) may have
+        // given the game work. The scheduler's own tolerance: a timer due
+        // within it runs now.
+        const double still = stillFor();
+        if (m_still + 1e-5 < still) {
+            m_rest = still;
+        } else {
+            stepAfterRest(m_still, m_rest, kFrame, nullptr);
+            ++m_ticks;
+            m_still = 0;
+            m_rest = 0;
+        }
+    }
     // Counted in frames so the clock never drifts.
     ++m_frames;
     m_time = double(m_frames) / 60.0;
     if (m_observer) m_observer();
 }
 
+void HeadlessHost::catchUp() {
+    if (!(m_still > 0.0)) return;
+    stepFrame(float(m_still), nullptr);
+    ++m_ticks;
+    m_still = 0;
+    m_rest = 0;
+}
+
 void HeadlessHost::step(float seconds) {
     for (uint64_t i = 0, n = framesFor(seconds); i < n; ++i) frame();
+    // What the caller does next starts from the present.
+    catchUp();
 }
 
 void HeadlessHost::touchDown(Vec2 p) {

@@ -26,7 +26,8 @@ namespace eng {
 
 namespace {
 
-constexpr float kMaxDt = 0.1f;
+// How often a resting window still asks whether a second start wants it forward.
+constexpr int kRestPollMs = 250;
 
 KeyCode keyOf(SDL_Keycode k) {
     switch (k) {
@@ -64,8 +65,10 @@ public:
             logError("the game did not launch");
             return 1;
         }
-        Uint64 freq = SDL_GetPerformanceFrequency();
+        const double freq = double(SDL_GetPerformanceFrequency());
+        auto seconds = [freq](Uint64 from, Uint64 to) { return double(to - from) / freq; };
         Uint64 last = SDL_GetPerformanceCounter();
+        double rested = 0; // the rest planned before this tick (0: none)
         while (m_running) {
             Uint64 start = SDL_GetPerformanceCounter();
             for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
@@ -76,12 +79,14 @@ public:
                 // Nothing moves; wake up for the next event only.
                 SDL_WaitEventTimeout(nullptr, 100);
                 last = SDL_GetPerformanceCounter();
+                rested = 0;
                 continue;
             }
             Uint64 now = SDL_GetPerformanceCounter();
-            float dt = std::min(float(double(now - last) / double(freq)), kMaxDt);
+            const float interval = std::max(1.f / 240.f, d.getAnimationInterval());
+            const std::vector<PixelBox>& changed =
+                stepAfterRest(seconds(last, now), rested, interval, m_screen.get());
             last = now;
-            const std::vector<PixelBox>& changed = stepFrame(dt, m_screen.get());
             const Uint64 stepped = SDL_GetPerformanceCounter();
             // Nothing changed and nothing to re-show: no upload, no present.
             const bool uploaded = !changed.empty() && upload(changed);
@@ -91,20 +96,44 @@ public:
                 const Scene* scene = d.getRunningScene();
                 const Node* layer = scene ? scene->getMainLayer() : nullptr;
                 const Uint64 end = SDL_GetPerformanceCounter();
-                std::fprintf(m_frameLog, "%.4f %.3f %d %s %.3f %.3f\n", double(now) / double(freq),
-                             double(end - start) * 1000.0 / double(freq), shown ? 1 : 0,
-                             layer ? layer->typeName() : "-", double(stepped - now) * 1000.0 / double(freq),
-                             double(end - stepped) * 1000.0 / double(freq));
+                std::fprintf(m_frameLog, "%.4f %.3f %d %s %.3f %.3f\n", double(now) / freq,
+                             seconds(start, end) * 1000.0, shown ? 1 : 0, layer ? layer->typeName() : "-",
+                             seconds(now, stepped) * 1000.0, seconds(stepped, end) * 1000.0);
             }
 
-            double interval = std::max(1.0 / 240.0, double(d.getAnimationInterval()));
-            double spent = double(SDL_GetPerformanceCounter() - start) / double(freq);
+            rested = stillFor();
+            if (rested > 0.0) {
+                rest(last, rested);
+                continue;
+            }
+            double spent = seconds(start, SDL_GetPerformanceCounter());
             if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
         }
         return 0;
     }
 
 private:
+    // A still game: sleep in SDL until an event that changes something, or
+    // until `seconds` after `from` (the time the last tick's dt was taken).
+    void rest(Uint64 from, double seconds) {
+        const double freq = double(SDL_GetPerformanceFrequency());
+        while (m_running) {
+            const double left = seconds - double(SDL_GetPerformanceCounter() - from) / freq;
+            if (left <= 0.0) return;
+            // Whole milliseconds, rounded up so a timer is due on waking; and
+            // a look now and then for a second start asking us forward.
+            const int ms = int(std::min(std::ceil(left * 1000.0), double(kRestPollMs)));
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, std::max(ms, 1))) {
+                handle(e);
+                // A pointer passing over the window changes nothing: rest on.
+                if (!m_running || m_background || !m_presented || Director::get().hasQueuedInput()) return;
+                continue;
+            }
+            if (m_options.raiseRequested && m_options.raiseRequested()) bringForward();
+        }
+    }
+
     bool open() {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");

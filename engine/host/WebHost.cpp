@@ -28,7 +28,6 @@ namespace eng {
 
 namespace {
 
-constexpr float kMaxDt = 0.1f;
 constexpr const char* kCanvas = "#game";
 
 // clang-format off
@@ -130,15 +129,24 @@ private:
             }
             return;
         }
-        double now = emscripten_get_now();
-        float dt = std::min(float((now - m_last) / 1000.0), kMaxDt);
-        m_last = now;
+        const double now = emscripten_get_now();
         resized();
+        Director& d = Director::get();
         // In the background, or nothing moves: no step, nothing to show.
-        if (m_background || !Director::get().isAnimating()) return;
+        if (m_background || !d.isAnimating()) {
+            m_last = now;
+            m_rested = 0;
+            return;
+        }
+        // The page keeps calling every animation frame; a still game skips
+        // them until its next timer or the next input.
+        const double elapsed = (now - m_last) / 1000.0;
+        if (m_rested > 0 && elapsed < m_rested && !d.hasQueuedInput()) return;
         const Image& b = m_screen->backBuffer();
-        for (const PixelBox& box : stepFrame(dt, m_screen.get()))
+        for (const PixelBox& box : stepAfterRest(elapsed, m_rested, d.getAnimationInterval(), m_screen.get()))
             sd_web_blit(b.data(), b.width(), b.height(), box.x0, box.y0, box.x1, box.y1);
+        m_last = now;
+        m_rested = stillFor();
     }
 
     // The page lays the canvas out at the design aspect ratio and the browser
@@ -285,6 +293,7 @@ private:
         if (!m_background) return;
         m_background = false;
         m_last = emscripten_get_now();
+        m_rested = 0;
         Director::get().startAnimation();
         m_app.applicationWillEnterForeground();
     }
@@ -299,6 +308,7 @@ private:
     bool m_background = false;
     bool m_mouseDown = false;
     double m_last = 0;
+    double m_rested = 0; // how long the game may go untouched since m_last
     double m_cssW = 0, m_cssH = 0;
     struct Finger {
         int id;
