@@ -53,30 +53,36 @@ TEST_F(RestTest, EachKindOfWorkSaysWhenItNeedsTheNextTick) {
     auto onLayer = [](auto fn) { return [fn](RestTest& t) { fn(t.layer()); }; };
     const Case cases[] = {
         {"nothing at all", [](RestTest&) {}, 0.f, kInf},
-        {"a hint in two seconds", onLayer([](eng::Layer& l) { l.scheduleOnce([](float) {}, 2.f, "hint"); }), 0.5f,
-         1.5},
-        {"a repeating half-second timer", onLayer([](eng::Layer& l) { l.schedule([](float) {}, 0.5f, "tick"); }),
-         0.2f, 0.3},
-        {"a timer of every frame", onLayer([](eng::Layer& l) { l.schedule([](float) {}, 0.f, "each"); }), 0.2f,
-         0.0},
+        {"a hint in two seconds", onLayer([](eng::Layer& l) { l.scheduleOnce([](float) {}, 2.f, "hint"); }),
+         0.5f, 1.5},
+        {"a repeating half-second timer",
+         onLayer([](eng::Layer& l) { l.schedule([](float) {}, 0.5f, "tick"); }), 0.2f, 0.3},
+        {"a timer of every frame", onLayer([](eng::Layer& l) { l.schedule([](float) {}, 0.f, "each"); }),
+         0.2f, 0.0},
         {"a timer of a node not shown yet",
          [](RestTest& t) {
              t.offstage = eng::Node::create();
              t.offstage->scheduleOnce([](float) {}, 0.5f, "later");
          },
          0.2f, kInf},
-        {"a running action", onLayer([](eng::Layer& l) { l.runAction(act::moveBy(1.f, {10, 0})); }), 0.5f, 0.0},
-        {"an action that ended", onLayer([](eng::Layer& l) { l.runAction(act::moveBy(0.2f, {10, 0})); }), 0.5f,
-         kInf},
+        {"a running action", onLayer([](eng::Layer& l) {
+             l.runAction(act::moveBy(1.f, {10, 0}));
+         }),
+         0.5f, 0.0},
+        {"an action that ended", onLayer([](eng::Layer& l) {
+             l.runAction(act::moveBy(0.2f, {10, 0}));
+         }),
+         0.5f, kInf},
         // Actions are not looked into: a waiting sequence still ticks.
         {"a delay action", onLayer([](eng::Layer& l) { l.runAction(act::delay(5.f)); }), 0.5f, 0.0},
-        {"a scene change", [](RestTest&) { eng::Director::get().replaceScene(eng::Scene::create()); }, 0.f, 0.0},
+        {"a scene change", [](RestTest&) { eng::Director::get().replaceScene(eng::Scene::create()); }, 0.f,
+         0.0},
         {"a fade under way",
          [](RestTest&) { eng::Director::get().replaceSceneWithFade(eng::Scene::create(), 1.f); }, 0.3f, 0.0},
         {"a fade that ended",
-         [](RestTest&) { eng::Director::get().replaceSceneWithFade(eng::Scene::create(), 0.2f); }, 0.5f, kInf},
-        {"a per-frame update that says nothing",
-         onLayer([](eng::Layer& l) {
+         [](RestTest&) { eng::Director::get().replaceSceneWithFade(eng::Scene::create(), 0.2f); }, 0.5f,
+         kInf},
+        {"a per-frame update that says nothing", onLayer([](eng::Layer& l) {
              auto n = eng::Node::create();
              l.addChild(n);
              n->scheduleUpdate();
@@ -84,18 +90,18 @@ TEST_F(RestTest, EachKindOfWorkSaysWhenItNeedsTheNextTick) {
          0.1f, 0.0},
         {"a particle system emitting",
          onLayer([](eng::Layer& l) { l.addChild(eng::ParticleSystem::createSnow()); }), 0.5f, 0.0},
-        {"a particle system whose last particle died",
-         onLayer([](eng::Layer& l) {
+        {"a particle system whose last particle died", onLayer([](eng::Layer& l) {
              eng::ParticleDef def;
              def.duration = 0.1f;
              def.life = 0.2f;
              l.addChild(eng::ParticleSystem::createWithDef(def));
          }),
          1.f, kInf},
-        {"a scroll view at rest", onLayer([](eng::Layer& l) { l.addChild(eng::ScrollView::create({100, 100})); }),
+        {"a scroll view at rest", onLayer([](eng::Layer& l) {
+             l.addChild(eng::ScrollView::create({100, 100}));
+         }),
          0.2f, kInf},
-        {"a scroll view scrolling",
-         onLayer([](eng::Layer& l) {
+        {"a scroll view scrolling", onLayer([](eng::Layer& l) {
              auto sv = eng::ScrollView::create({100, 100});
              sv->setInnerContainerSize({400, 100});
              l.addChild(sv);
@@ -185,8 +191,8 @@ struct HintScene {
     // What a player could see on this frame.
     std::string seen() const {
         char line[128];
-        std::snprintf(line, sizeof line, "hint %d box %.2f kid %.2f", int(hint->isVisible()), box->getPositionX(),
-                      kid->getBoneTransform("hip").ty);
+        std::snprintf(line, sizeof line, "hint %d box %.2f kid %.2f", int(hint->isVisible()),
+                      box->getPositionX(), kid->getBoneTransform("hip").ty);
         return line;
     }
 };
