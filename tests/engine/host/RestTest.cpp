@@ -211,11 +211,21 @@ TEST_F(RestTest, ARestedRunShowsTheSameGameOnTheSameFrames) {
         Run run;
         const uint64_t ticksBefore = host->ticks();
         host->setFrameObserver([&] { run.frames.push_back(hs.seen()); });
-        host->step(1.f);
-        host->tap({50, 50});
-        host->step(2.5f);
-        host->tap({50, 50});
-        host->step(6.f); // the hint comes, blinks and stays
+        // Frame by frame, so a rest runs on into the touch that ends it.
+        auto frames = [this](int n) {
+            for (int i = 0; i < n; ++i) host->frame();
+        };
+        auto tap = [&] {
+            host->touchDown({50, 50});
+            frames(1);
+            host->touchUp({50, 50});
+            frames(1);
+        };
+        frames(60);
+        tap();
+        frames(150);
+        tap();
+        frames(360); // the hint comes, blinks and stays
         host->setFrameObserver(nullptr);
         run.ticks = host->ticks() - ticksBefore;
         const eng::Image& shot = host->screenshot();
