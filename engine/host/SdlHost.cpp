@@ -28,6 +28,8 @@ namespace {
 
 // How often a resting window still asks whether a second start wants it forward.
 constexpr int kRestPollMs = 250;
+// A resting host on a driver that SDL can only poll looks this often.
+constexpr int kPollOnlyMs = 50;
 
 KeyCode keyOf(SDL_Keycode k) {
     switch (k) {
@@ -113,6 +115,14 @@ public:
     }
 
 private:
+    // SDL can only poll a driver without a display to wait on (dummy,
+    // offscreen), and does so every millisecond; a hundred times a second will do.
+    static bool pollOrNap(SDL_Event& e, int ms) {
+        if (SDL_PollEvent(&e)) return true;
+        SDL_Delay(Uint32(std::min(ms, kPollOnlyMs)));
+        return false;
+    }
+
     // A still game: sleep in SDL until an event that changes something, or
     // until `seconds` after `from` (the time the last tick's dt was taken).
     void rest(Uint64 from, double seconds) {
@@ -122,9 +132,9 @@ private:
             if (left <= 0.0) return;
             // Whole milliseconds, rounded up so a timer is due on waking; and
             // a look now and then for a second start asking us forward.
-            const int ms = int(std::min(std::ceil(left * 1000.0), double(kRestPollMs)));
+            const int ms = std::max(1, int(std::min(std::ceil(left * 1000.0), double(kRestPollMs))));
             SDL_Event e;
-            if (SDL_WaitEventTimeout(&e, std::max(ms, 1))) {
+            if (m_pollOnly ? pollOrNap(e, ms) : SDL_WaitEventTimeout(&e, ms) != 0) {
                 handle(e);
                 // A pointer passing over the window changes nothing: rest on.
                 if (!m_running || m_background || !m_presented || Director::get().hasQueuedInput()) return;
@@ -164,6 +174,8 @@ private:
             logError(std::string("cannot open the window: ") + SDL_GetError());
             return false;
         }
+        if (const char* driver = SDL_GetCurrentVideoDriver())
+            m_pollOnly = std::string(driver) == "dummy" || std::string(driver) == "offscreen";
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
         if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
         if (!m_renderer) {
@@ -437,6 +449,7 @@ private:
     std::FILE* m_frameLog = nullptr;
     bool m_presented = false;
     bool m_uploaded = false;
+    bool m_pollOnly = false; // SDL cannot wait on this video driver
     bool m_running = true;
     bool m_background = false;
     bool m_mouseDown = false;
