@@ -2,6 +2,7 @@
 // Hosts own the frame loop: the SDL window host for people, the headless host
 // with its virtual clock for tests and automation.
 #include "engine/core/Math.hpp"
+#include "engine/host/HostInput.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/Screen.hpp"
 
@@ -71,7 +72,7 @@ public:
     void touchDown(Vec2 p);
     void touchMove(Vec2 p);
     void touchUp(Vec2 p);
-    bool isTouchDown() const { return m_touchDown; }
+    bool isTouchDown() const { return m_input.isMouseDown(); }
     // Down, one frame, up, one frame.
     void tap(Vec2 p);
     // Down, one frame, then a move every frame for `seconds` along the line, up, one frame.
@@ -86,7 +87,7 @@ public:
     // a repeated call does nothing.
     void enterBackground();
     void enterForeground();
-    bool inBackground() const { return m_background; }
+    bool inBackground() const { return m_input.inBackground(); }
 
 private:
     Application* m_app = nullptr;
@@ -96,9 +97,7 @@ private:
     bool m_resting = false;
     double m_rest = 0;  // how long the game may go untouched since its last tick
     double m_still = 0; // virtual seconds since then
-    bool m_touchDown = false;
-    bool m_background = false;
-    Vec2 m_touch;
+    HostInput m_input;  // touch 0 is the mouse's
     std::unique_ptr<Screen> m_screen;
     std::function<void()> m_observer;
 };

@@ -8,6 +8,7 @@
 #include "engine/host/Application.hpp"
 #include "engine/host/FrameStep.hpp"
 #include "engine/host/Host.hpp"
+#include "engine/host/HostInput.hpp"
 #include "engine/host/WindowMemory.hpp"
 #include "engine/platform/DesktopPlatform.hpp"
 #include "engine/platform/Files.hpp"
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,7 +58,7 @@ KeyCode keyOf(SDL_Keycode k) {
 
 class SdlHost {
 public:
-    SdlHost(Application& app, const HostOptions& options) : m_app(app), m_options(options) {}
+    SdlHost(Application& app, const HostOptions& options) : m_app(app), m_options(options), m_input(&app) {}
     ~SdlHost() { close(); }
 
     int run() {
@@ -77,7 +77,7 @@ public:
             if (!m_running) break;
             if (m_options.raiseRequested && m_options.raiseRequested()) bringForward();
             Director& d = Director::get();
-            if (m_background || !d.isAnimating()) {
+            if (m_input.inBackground() || !d.isAnimating()) {
                 // Nothing moves; wake up for the next event only.
                 SDL_WaitEventTimeout(nullptr, 100);
                 last = SDL_GetPerformanceCounter();
@@ -137,7 +137,8 @@ private:
             if (m_pollOnly ? pollOrNap(e, ms) : SDL_WaitEventTimeout(&e, ms) != 0) {
                 handle(e);
                 // A pointer passing over the window changes nothing: rest on.
-                if (!m_running || m_background || !m_presented || Director::get().hasQueuedInput()) return;
+                if (!m_running || m_input.inBackground() || !m_presented || Director::get().hasQueuedInput())
+                    return;
                 continue;
             }
             if (m_options.raiseRequested && m_options.raiseRequested()) bringForward();
@@ -293,50 +294,8 @@ private:
         return Director::get().convertToGL(Vec2(windowX, windowY));
     }
 
-    void touch(TouchPhase phase, int id, float wx, float wy) {
-        if (m_background) return;
-        Director::get().queueTouch(phase, id, design(wx, wy));
-    }
-
-    // Fingers get ids 1, 2, ...; 0 is the mouse.
-    int fingerId(SDL_FingerID f, bool create) {
-        auto it = m_fingers.find(f);
-        if (it != m_fingers.end()) return it->second.id;
-        if (!create) return -1;
-        int id = 1;
-        for (;;) {
-            bool taken = false;
-            for (auto& [k, finger] : m_fingers) taken = taken || finger.id == id;
-            if (!taken) break;
-            ++id;
-        }
-        m_fingers[f] = Finger{id, {}};
-        return id;
-    }
-
-    // Touches in flight when the game goes away are cancelled, not left hanging.
-    void cancelTouches() {
-        Director& d = Director::get();
-        if (m_mouseDown) d.queueTouch(TouchPhase::Cancelled, 0, m_mouseAt);
-        for (auto& [f, finger] : m_fingers) d.queueTouch(TouchPhase::Cancelled, finger.id, finger.at);
-        m_mouseDown = false;
-        m_fingers.clear();
-    }
-
-    void enterBackground() {
-        if (m_background) return;
-        cancelTouches();
-        m_background = true;
-        m_app.applicationDidEnterBackground();
-        Director::get().stopAnimation();
-    }
-
-    void enterForeground() {
-        if (!m_background) return;
-        m_background = false;
-        Director::get().startAnimation();
-        m_app.applicationWillEnterForeground();
-    }
+    void enterBackground() { m_input.enterBackground(); }
+    void enterForeground() { m_input.enterForeground(); }
 
     void bringForward() {
         if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(m_window);
@@ -391,40 +350,25 @@ private:
             enterForeground();
             break;
         case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
             // A finger that SDL also reports as a mouse counts once, as a finger.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_background)
-                break;
-            if (m_mouseDown) touch(TouchPhase::Ended, 0, float(e.button.x), float(e.button.y));
-            m_mouseDown = true;
-            m_mouseAt = design(float(e.button.x), float(e.button.y));
-            touch(TouchPhase::Began, 0, float(e.button.x), float(e.button.y));
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            m_input.mouse(e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended,
+                          design(float(e.button.x), float(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
-            m_mouseAt = design(float(e.motion.x), float(e.motion.y));
-            touch(TouchPhase::Moved, 0, float(e.motion.x), float(e.motion.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown)
-                break;
-            m_mouseDown = false;
-            touch(TouchPhase::Ended, 0, float(e.button.x), float(e.button.y));
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            m_input.mouse(TouchPhase::Moved, design(float(e.motion.x), float(e.motion.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || m_background) break;
-            int id = fingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-            if (id < 0) break;
-            float wx = e.tfinger.x * float(m_winW), wy = e.tfinger.y * float(m_winH);
-            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                        : TouchPhase::Moved;
-            touch(phase, id, wx, wy);
-            if (e.type == SDL_FINGERUP)
-                m_fingers.erase(e.tfinger.fingerId);
-            else
-                m_fingers[e.tfinger.fingerId].at = design(wx, wy);
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                     : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                              : TouchPhase::Moved;
+            m_input.finger(phase, int64_t(e.tfinger.fingerId),
+                           design(e.tfinger.x * float(m_winW), e.tfinger.y * float(m_winH)));
             break;
         }
         case SDL_KEYDOWN:
@@ -432,7 +376,8 @@ private:
             if (e.key.repeat) break;
             KeyCode k = keyOf(e.key.keysym.sym);
             if (k == KeyCode::F11 && e.type == SDL_KEYDOWN) toggleFullscreen();
-            if (k != KeyCode::Unknown && !m_background) Director::get().queueKey(k, e.type == SDL_KEYDOWN);
+            if (k != KeyCode::Unknown && !m_input.inBackground())
+                Director::get().queueKey(k, e.type == SDL_KEYDOWN);
             break;
         }
         default:
@@ -451,16 +396,9 @@ private:
     bool m_uploaded = false;
     bool m_pollOnly = false; // SDL cannot wait on this video driver
     bool m_running = true;
-    bool m_background = false;
-    bool m_mouseDown = false;
-    Vec2 m_mouseAt;
+    HostInput m_input;
     int m_winW = 1, m_winH = 1;
     std::optional<WindowPlace> m_place;
-    struct Finger {
-        int id;
-        Vec2 at;
-    };
-    std::map<SDL_FingerID, Finger> m_fingers;
 };
 
 } // namespace
