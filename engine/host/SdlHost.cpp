@@ -2,7 +2,8 @@
 // buffer drawn at the design size and stretched over the window by the GPU,
 // so a frame costs the same in a small window and fullscreen.
 // SD_FRAME_LOG=FILE writes one line per tick: seconds, work ms, presented (0/1),
-// the running scene, ms of the game's step, ms of upload and present.
+// the running scene, ms of the game's step, ms of upload and present, and the
+// ms of rest the host had planned before the tick (0: none, inf: until input).
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/host/Application.hpp"
@@ -98,9 +99,9 @@ public:
                 const Scene* scene = d.getRunningScene();
                 const Node* layer = scene ? scene->getMainLayer() : nullptr;
                 const Uint64 end = SDL_GetPerformanceCounter();
-                std::fprintf(m_frameLog, "%.4f %.3f %d %s %.3f %.3f\n", double(now) / freq,
+                std::fprintf(m_frameLog, "%.4f %.3f %d %s %.3f %.3f %.1f\n", double(now) / freq,
                              seconds(start, end) * 1000.0, shown ? 1 : 0, layer ? layer->typeName() : "-",
-                             seconds(now, stepped) * 1000.0, seconds(stepped, end) * 1000.0);
+                             seconds(now, stepped) * 1000.0, seconds(stepped, end) * 1000.0, rested * 1000.0);
             }
 
             rested = stillFor();
