@@ -3,8 +3,9 @@
 // seconds of nobody touching it.
 //   frame.idle.cpu.pct     the main thread's CPU, per cent of one core
 //   frame.idle.ticks.per.s frames the game ran in that time
-// The dummy driver cannot sleep in SDL's event wait (SDL polls it every
-// millisecond there); a real window's wait blocks, so these are an upper bound.
+// SDL cannot wait for events on the dummy driver (it would poll every
+// millisecond), so the resting host looks twenty times a second there; a real
+// window's wait blocks, so the CPU figure is an upper bound.
 #include "Bench.hpp"
 
 #include "engine/core/Director.hpp"

@@ -28,7 +28,7 @@ namespace eng {
 namespace {
 
 // How often a resting window still asks whether a second start wants it forward.
-constexpr int kRestPollMs = 250;
+constexpr int kRestPollMs = 500;
 // A resting host on a driver that SDL can only poll looks this often.
 constexpr int kPollOnlyMs = 50;
 
