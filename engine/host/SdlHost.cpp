@@ -104,11 +104,11 @@ public:
                              seconds(now, stepped) * 1000.0, seconds(stepped, end) * 1000.0, rested * 1000.0);
             }
 
-            rested = stillFor();
-            if (rested > 0.0) {
-                rest(last, rested);
+            if (stillFor() > 0.0) {
+                rested = rest(last);
                 continue;
             }
+            rested = 0;
             double spent = seconds(start, SDL_GetPerformanceCounter());
             if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
         }
@@ -124,26 +124,32 @@ private:
         return false;
     }
 
-    // A still game: sleep in SDL until an event that changes something, or
-    // until `seconds` after `from` (the time the last tick's dt was taken).
-    void rest(Uint64 from, double seconds) {
+    // A still game: sleep in SDL until an event that gives the game work, or
+    // until its next timer, counted from `from` (the time the last tick's dt
+    // was taken). Returns the rest it had planned, for the next tick's dt.
+    double rest(Uint64 from) {
         const double freq = double(SDL_GetPerformanceFrequency());
-        while (m_running) {
-            const double left = seconds - double(SDL_GetPerformanceCounter() - from) / freq;
-            if (left <= 0.0) return;
+        double planned = stillFor();
+        while (m_running && !m_input.inBackground() && m_presented) {
+            const double left = planned - double(SDL_GetPerformanceCounter() - from) / freq;
+            if (left <= 0.0) break;
             // Whole milliseconds, rounded up so a timer is due on waking; and
             // a look now and then for a second start asking us forward.
             const int ms = std::max(1, int(std::min(std::ceil(left * 1000.0), double(kRestPollMs))));
             SDL_Event e;
             if (m_pollOnly ? pollOrNap(e, ms) : SDL_WaitEventTimeout(&e, ms) != 0) {
                 handle(e);
-                // A pointer passing over the window changes nothing: rest on.
-                if (!m_running || m_input.inBackground() || !m_presented || Director::get().hasQueuedInput())
-                    return;
+                // Asked afresh: input makes it 0; a pointer passing over the
+                // window changes nothing, and the rest goes on.
+                if (const double now = stillFor(); now < planned) {
+                    if (!(now > 0.0)) break;
+                    planned = now;
+                }
                 continue;
             }
             if (m_options.raiseRequested && m_options.raiseRequested()) bringForward();
         }
+        return planned;
     }
 
     bool open() {

@@ -139,14 +139,18 @@ private:
             return;
         }
         // The page keeps calling every animation frame; a still game skips
-        // them until its next timer or the next input.
+        // them until its next timer or the next input. Asked afresh each time:
+        // the page may have answered between frames (a share sheet closed).
         const double elapsed = (now - m_last) / 1000.0;
-        if (m_rested > 0 && elapsed < m_rested && !d.hasQueuedInput()) return;
+        if (const double still = stillFor(); elapsed + 1e-5 < still) {
+            m_rested = still;
+            return;
+        }
         const Image& b = m_screen->backBuffer();
         for (const PixelBox& box : stepAfterRest(elapsed, m_rested, d.getAnimationInterval(), m_screen.get()))
             sd_web_blit(b.data(), b.width(), b.height(), box.x0, box.y0, box.x1, box.y1);
         m_last = now;
-        m_rested = stillFor();
+        m_rested = 0;
     }
 
     // The page lays the canvas out at the design aspect ratio and the browser
@@ -260,7 +264,7 @@ private:
     std::unique_ptr<Screen> m_screen;
     HostInput m_input;
     double m_last = 0;
-    double m_rested = 0; // how long the game may go untouched since m_last
+    double m_rested = 0; // the rest planned since m_last (0: none)
     double m_cssW = 0, m_cssH = 0;
 };
 
