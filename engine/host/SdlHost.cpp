@@ -104,7 +104,9 @@ public:
                              seconds(now, stepped) * 1000.0, seconds(stepped, end) * 1000.0, rested * 1000.0);
             }
 
-            if (stillFor() > 0.0) {
+            // A timer due within the frame is the frame's: resting for it would
+            // only tick faster than the display.
+            if (stillFor() > double(interval)) {
                 rested = rest(last);
                 continue;
             }

@@ -248,6 +248,23 @@ TEST_F(SdlWindow, AStillSceneRestsUntilAClickOrItsTimerAndBothComeOnTime) {
     EXPECT_LT(app.counter->ticks, 15);
 }
 
+TEST_F(SdlWindow, ATimerShorterThanAFrameCatchesUpAtTheFrameRate) {
+    StillApp app;
+    int fired = 0;
+    SDL_TimerID quit = 0;
+    options.raiseRequested = [&] {
+        if (!quit) {
+            quit = SDL_AddTimer(500, pushQuitLater, nullptr);
+            app.counter->getParent()->schedule([&](float) { ++fired; }, 0.002f, "fast");
+        }
+        return false;
+    };
+    ASSERT_EQ(runWindow(app), 0);
+    // As often as its interval elapsed, in ticks of the display's pace.
+    EXPECT_GT(fired, 150);
+    EXPECT_LT(app.counter->ticks, 45);
+}
+
 TEST_F(SdlWindow, RemembersSizePlaceAndFullscreenBetweenRuns) {
     const std::string memory = dir / "data/window.txt";
     {
