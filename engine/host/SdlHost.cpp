@@ -119,7 +119,7 @@ public:
 
 private:
     // SDL can only poll a driver without a display to wait on (dummy,
-    // offscreen), and does so every millisecond; a hundred times a second will do.
+    // offscreen), and does so every millisecond; twenty times a second will do.
     static bool pollOrNap(SDL_Event& e, int ms) {
         if (SDL_PollEvent(&e)) return true;
         SDL_Delay(Uint32(std::min(ms, kPollOnlyMs)));
