@@ -105,8 +105,9 @@ public:
             }
 
             // A timer due within the frame is the frame's: resting for it would
-            // only tick faster than the display.
-            if (stillFor() > double(interval)) {
+            // only tick faster than the display. A failed upload is retried
+            // on the next tick, not after the rest.
+            if ((changed.empty() || uploaded) && stillFor() > double(interval)) {
                 rested = rest(last);
                 continue;
             }
