@@ -144,24 +144,40 @@ private:
             d.setFrameSize(big ? eng::Size(1920, 1080) : eng::Size(1136, 640));
             const std::string suffix = big ? ".1080.ms" : ".ms";
             double openMax = 0;
+            // SD_BENCH_VERBOSE: which frame of the opening was the longest.
+            int worstAt = 0, at = 0;
+            long long worstPainted = 0;
+            const auto opening = [&](double ms) {
+                if (ms > openMax) {
+                    openMax = ms;
+                    worstAt = at;
+                    worstPainted = m_screen.paintedPixels();
+                }
+                ++at;
+            };
             if (preload) {
                 prepare();
+                at = -kPrepareFrames;
                 // Paced as the window host paces them: the loader gets the real half second.
                 auto next = std::chrono::steady_clock::now();
                 for (int i = 0; i < kPrepareFrames; ++i) {
-                    openMax = std::max(openMax, frame(big));
+                    opening(frame(big));
                     next += std::chrono::microseconds(16667);
                     std::this_thread::sleep_until(next);
                 }
             }
             // The frame that builds the scene, then its fade.
             double building = 0;
-            openMax = std::max(openMax, frame(big, [&] { building = bench::onceMs(open); }));
-            if (!big && std::getenv("SD_BENCH_VERBOSE"))
-                std::fprintf(stderr, "scene.%s: opening frame %.2f ms, of which building the scene %.2f ms\n",
-                             name.c_str(), openMax, building);
+            at = 0;
+            const double built = frame(big, [&] { building = bench::onceMs(open); });
+            opening(built);
             int frames = 1;
-            for (; frames < 60 || d.isInTransition(); ++frames) openMax = std::max(openMax, frame(big));
+            for (; frames < 60 || d.isInTransition(); ++frames) opening(frame(big));
+            if (!big && std::getenv("SD_BENCH_VERBOSE"))
+                std::fprintf(stderr,
+                             "scene.%s: opening frame %.2f ms, of which building the scene %.2f ms; longest "
+                             "%.2f ms at frame %d (%lld pixels painted)\n",
+                             name.c_str(), built, building, openMax, worstAt, worstPainted);
             if (!big) m_openMax = std::max(m_openMax, openMax);
             if (!big) out.figures["scene." + name + ".open.ms"] = openMax;
             if (auto* map = dynamic_cast<Level_Screen*>(runningLayer()); map && map->scroll_layer) {

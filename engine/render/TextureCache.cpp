@@ -39,7 +39,7 @@ Texture::Ptr TextureCache::addImage(const std::string& fileName) {
     Image img;
     if (std::optional<PictureLoader::Decoded> ready = m_loader.take(fileName, path)) {
         ThreadLogCapture::replay(ready->log); // why it failed, from the main thread
-        img = std::move(ready->image);
+        img = std::move(ready->value);
     } else {
         img = Image::loadFile(path); // logs why it failed
     }
