@@ -213,7 +213,8 @@ private:
         restartResidentPeak();
         // The splash and its loading run as at any launch.
         for (int i = 0; i < 240; ++i) frame(false);
-        measure(out, "title", [] { openTitleScreen(); });
+        measure(
+            out, "title", [] { openTitleScreen(); }, [] { prepareTitleScreen(); });
         measure(
             out, "map", [] { openLevelMap(); }, [] { prepareLevelMap(); });
         for (int n = 1; n <= kPhaseCount; ++n) {
@@ -225,11 +226,14 @@ private:
                 [] { return Exp_1::createScene(); }, [] { return Exp_2::createScene(); },
                 [] { return Exp_3::createScene(); }};
             for (int k = 0; k < 3; ++k) {
-                measure(out, "exp" + std::to_string(k + 1), [&, k] {
-                    eng::Director& d = eng::Director::get();
-                    if (d.getSceneStack().size() > 0) d.popScene();
-                    d.pushScene(experiments[k]());
-                });
+                measure(
+                    out, "exp" + std::to_string(k + 1),
+                    [&, k] {
+                        eng::Director& d = eng::Director::get();
+                        if (d.getSceneStack().size() > 0) d.popScene();
+                        d.pushScene(experiments[k]());
+                    },
+                    [k] { prepareExperiment(k + 1); });
             }
             eng::Director::get().popScene();
             frame(false);

@@ -53,7 +53,11 @@ void copyBox(const Image& from, Image& to, const PixelBox& box) {
 
 } // namespace
 
-Screen::Screen(int width, int height) : m_buffer(std::max(width, 1), std::max(height, 1), Color4B::BLACK) {}
+// The buffer under a veil is made (and touched) with the screen, not in the
+// first frame of the first fade.
+Screen::Screen(int width, int height)
+    : m_buffer(std::max(width, 1), std::max(height, 1), Color4B::BLACK),
+      m_under(m_buffer.width(), m_buffer.height(), Color4B::BLACK) {}
 
 const std::vector<PixelBox>& Screen::update(Director& director) {
     m_next.reset();
@@ -71,8 +75,6 @@ const std::vector<PixelBox>& Screen::update(Director& director) {
         m_next.commands.pop_back();
         if (!m_veiled) {
             // The last frame's pixels are what lies under the new veil.
-            if (m_under.width() != m_buffer.width() || m_under.height() != m_buffer.height())
-                m_under = Image(m_buffer.width(), m_buffer.height());
             copyBox(m_buffer, m_under, whole);
         }
     }
