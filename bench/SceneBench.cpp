@@ -8,6 +8,8 @@
 //   scene.map.scroll.*  frames of the map's scroll-in
 //   scene.open.max.ms   the longest frame while any scene opens (from the
 //                       frame that builds it to the end of its fade)
+//   scene.splash.open.ms  the longest frame of the splash, which loads the
+//                       characters, until the title opens
 //   frame.still.ms      median of the frames in which nothing changed
 //   memory.day.peak.mb  peak resident memory over the whole tour of the day
 //   scene.stretch.1080.soft.ms  SDL's software renderer stretching the back
@@ -211,8 +213,16 @@ private:
 
     void tourDay(SceneTour& out) {
         restartResidentPeak();
-        // The splash and its loading run as at any launch.
-        for (int i = 0; i < 240; ++i) frame(false);
+        // The splash and its loading run as at any launch, paced as the window
+        // host paces them (the characters are read ahead meanwhile).
+        double splash = 0;
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < 240; ++i) {
+            splash = std::max(splash, frame(false));
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+        out.figures["scene.splash.open.ms"] = splash;
         measure(
             out, "title", [] { openTitleScreen(); }, [] { prepareTitleScreen(); });
         measure(
@@ -313,7 +323,8 @@ struct Registrations {
                 all.emplace_back(
                     name, [name] { return figure(name); }, order++);
             }
-        for (const char* name : {"scene.open.max.ms", "frame.still.ms", "memory.day.peak.mb"})
+        for (const char* name :
+             {"scene.open.max.ms", "frame.still.ms", "memory.day.peak.mb", "scene.splash.open.ms"})
             all.emplace_back(
                 name, [n = std::string(name)] { return figure(n); }, order++);
         all.emplace_back("scene.stretch.1080.soft.ms", softwareStretch, order++);

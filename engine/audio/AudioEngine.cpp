@@ -165,7 +165,7 @@ AudioEngine::AudioEngine() : m_impl(std::make_unique<Impl>()) {
     if (Mix_QuerySpec(&spec.freq, &spec.format, &channels) && channels > 0) {
         spec.channels = Uint8(channels);
         m_impl->loader = std::make_unique<AheadLoader<DecodedSound>>(
-            [spec](const std::string& path) { return decodeWav(path, spec); });
+            [spec](const AheadLoader<DecodedSound>::Wanted& file) { return decodeWav(file.path, spec); });
     }
     Mix_VolumeMusic(level(m_musicVolume));
 }

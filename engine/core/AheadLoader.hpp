@@ -40,7 +40,7 @@ public:
         std::string path;
     };
     // Runs on the worker: must touch nothing the main thread changes.
-    using Read = std::function<T(const std::string& path)>;
+    using Read = std::function<T(const Wanted& file)>;
 
     static constexpr bool kThreaded = SD_LOADER_THREAD != 0;
 
@@ -139,7 +139,7 @@ private:
             Done d;
             {
                 ThreadLogCapture capture;
-                d.value = m_read(job.path);
+                d.value = m_read(job);
                 d.log = capture.take();
             }
             lock.lock();

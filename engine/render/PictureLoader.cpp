@@ -3,7 +3,7 @@
 namespace eng {
 
 PictureLoader::PictureLoader()
-    : AheadLoader<Image>([](const std::string& path) { return Image::loadFile(path); }) {}
+    : AheadLoader<Image>([](const Wanted& file) { return Image::loadFile(file.path); }) {}
 
 size_t PictureLoader::readyBytes() const {
     size_t bytes = 0;
