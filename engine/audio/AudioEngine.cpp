@@ -164,6 +164,9 @@ AudioEngine::AudioEngine() : m_impl(std::make_unique<Impl>()) {
     int channels = 0;
     if (Mix_QuerySpec(&spec.freq, &spec.format, &channels) && channels > 0) {
         spec.channels = Uint8(channels);
+        // SDL picks its converters on first use: here, before the loader's thread can race for it.
+        SDL_AudioCVT warm;
+        SDL_BuildAudioCVT(&warm, AUDIO_S16SYS, 1, 22050, spec.format, spec.channels, spec.freq);
         m_impl->loader = std::make_unique<AheadLoader<DecodedSound>>(
             [spec](const AheadLoader<DecodedSound>::Wanted& file) { return decodeWav(file.path, spec); });
     }
