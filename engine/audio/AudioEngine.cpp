@@ -289,7 +289,7 @@ void AudioEngine::preloadEffects(const std::vector<std::string>& files) {
     std::vector<AheadLoader<DecodedSound>::Wanted> wanted;
     for (const std::string& file : files) {
         // A missing file is left to playEffect, which logs it when it is asked for.
-        std::string path = Files::get().fullSoundPath(file);
+        std::string path = Files::get().locateSound(file);
         if (!path.empty() && !m_impl->chunks.count(path)) wanted.push_back({path, path});
     }
     if (!wanted.empty()) m_impl->loader->add(std::move(wanted));
