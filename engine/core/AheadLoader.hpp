@@ -115,8 +115,11 @@ private:
                 for (auto it = m_ready.begin(); it != m_ready.end();)
                     it = names.count(it->first) ? std::next(it) : m_ready.erase(it);
                 m_queue.clear();
+                // The one being read is kept only if it is still wanted.
+                m_busyWanted = names.count(m_busy) > 0;
             }
             for (Wanted& w : files) {
+                if (w.name == m_busy) m_busyWanted = true;
                 const bool queued = std::any_of(m_queue.begin(), m_queue.end(),
                                                 [&](const Wanted& q) { return q.name == w.name; });
                 if (!queued && !m_ready.count(w.name) && w.name != m_busy) m_queue.push_back(std::move(w));
@@ -135,6 +138,7 @@ private:
             Wanted job = std::move(m_queue.front());
             m_queue.pop_front();
             m_busy = job.name;
+            m_busyWanted = true;
             lock.unlock();
             Done d;
             {
@@ -143,7 +147,7 @@ private:
                 d.log = capture.take();
             }
             lock.lock();
-            m_ready[job.name] = {std::move(job.path), std::move(d)};
+            if (m_busyWanted) m_ready[job.name] = {std::move(job.path), std::move(d)};
             m_busy.clear();
             m_changed.notify_all();
         }
@@ -154,6 +158,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Wanted> m_queue;
     std::string m_busy;                                                    // the name being read, or ""
+    bool m_busyWanted = true;                                              // still in the wish list
     std::unordered_map<std::string, std::pair<std::string, Done>> m_ready; // name -> path, result
     std::thread m_worker;
     bool m_stop = false;
