@@ -1,5 +1,6 @@
 #include "SkeletonTestUtil.hpp"
 
+#include "engine/core/AheadLoader.hpp"
 #include "engine/skeleton/SkeletonAtlas.hpp"
 #include "engine/skeleton/SkeletonData.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
@@ -145,6 +146,8 @@ TEST(SkeletonData, BrokenFilesLogOneLineAndGiveNothing) {
 // A pair read ahead gives the very data it gives read in place, at the scale
 // asked for; read ahead at another scale it is read again.
 TEST(SkeletonData, APairReadAheadIsThePairReadInPlace) {
+    // Without threads (the browser build) nothing waits read ahead.
+    const size_t kReadAhead = AheadLoader<int>::kThreaded ? 1u : 0u;
     ScratchAssets assets;
     const auto same = [](const SkeletonData& a, const SkeletonData& b) {
         EXPECT_EQ(a.name, b.name);
@@ -177,7 +180,7 @@ TEST(SkeletonData, APairReadAheadIsThePairReadInPlace) {
         auto inPlace = loadSkeletonData("Fixture_Kid.json", "Fixture_Kid.atlas", scale);
         ASSERT_NE(inPlace, nullptr);
         preloadSkeletonData({{"Fixture_Kid.json", "Fixture_Kid.atlas"}}, scale);
-        EXPECT_EQ(finishPreloadingSkeletons(), 1u);
+        EXPECT_EQ(finishPreloadingSkeletons(), kReadAhead);
         auto ahead = loadSkeletonData("Fixture_Kid.json", "Fixture_Kid.atlas", scale);
         ASSERT_NE(ahead, nullptr);
         EXPECT_EQ(finishPreloadingSkeletons(), 0u);
@@ -187,7 +190,7 @@ TEST(SkeletonData, APairReadAheadIsThePairReadInPlace) {
     finishPreloadingSkeletons();
     auto doubled = loadSkeletonData("Fixture_Kid.json", "Fixture_Kid.atlas", 2.f);
     ASSERT_NE(doubled, nullptr);
-    EXPECT_EQ(finishPreloadingSkeletons(), 1u) << "the pair at scale 1 is not the one asked for";
+    EXPECT_EQ(finishPreloadingSkeletons(), kReadAhead) << "the pair at scale 1 is not the one asked for";
     same(*loadSkeletonData("Fixture_Kid.json", "Fixture_Kid.atlas", 2.f), *doubled);
     forgetPreloadedSkeletons();
     EXPECT_EQ(finishPreloadingSkeletons(), 0u);
