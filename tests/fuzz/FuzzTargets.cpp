@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
@@ -186,12 +187,43 @@ int skeleton(const uint8_t* data, size_t size) {
 
 namespace {
 
+// One game serves every input: launching it costs far more than a line.
+// What a line leaves behind stays for the next ones (a touch held down, a
+// scene reached), except what would make later lines slower or blind: the
+// store is put back after a set-setting, a game sent to the background comes
+// back, and the tidying phase is opened again when another scene has had its
+// share of lines or after many lines in all.
 struct RunningGame {
     eng::HostOptions options;
     std::unique_ptr<eng::HeadlessHost> host;
     std::unique_ptr<Game_Application> app;
     std::unique_ptr<eng::Automation> automation;
+    std::string storedSettings; // as the game left them at the start
+    const eng::Scene* home = nullptr;
+    long linesAway = 0;  // lines run since the game left the tidying phase
+    long linesFresh = 0; // lines run since the tidying phase was last opened
 };
+
+constexpr long kLinesFresh = 20000;
+
+eng::Scene* runningScene() {
+    return eng::Director::exists() ? eng::Director::get().getRunningScene() : nullptr;
+}
+
+void openHome(RunningGame& g) {
+    // Lifting a finger held down in the old scene would tap whatever is under it.
+    if (g.host->isTouchDown()) {
+        g.host->enterBackground();
+        g.host->enterForeground();
+    }
+    // Into the tidying phase, where touches carry things about.
+    CommanBridge::SetPhaseProgress(1, 1);
+    openPhase(1, 0.f);
+    g.host->step(1.f);
+    g.home = runningScene();
+    g.linesAway = 0;
+    g.linesFresh = 0;
+}
 
 RunningGame& game() {
     static RunningGame g = [] {
@@ -204,14 +236,35 @@ RunningGame& game() {
         r.app = std::make_unique<Game_Application>();
         if (!r.host->launch(*r.app)) std::abort();
         r.host->step(6.f); // past the splash
-        // Into the tidying phase, where touches carry things about.
-        CommanBridge::SetPhaseProgress(1, 1);
-        openPhase(1, 0.f);
-        r.host->step(1.f);
+        openHome(r);
+        r.storedSettings = eng::Settings::serialize(eng::Settings::get().values());
         r.automation = std::make_unique<eng::Automation>(*r.host);
         return r;
     }();
     return g;
+}
+
+bool startsWith(const std::string& line, const char* word) {
+    const size_t at = line.find_first_not_of(" \t");
+    const size_t n = std::strlen(word);
+    return at != std::string::npos && line.compare(at, n, word) == 0 &&
+           (line.size() == at + n || line[at + n] == ' ' || line[at + n] == '\t');
+}
+
+// Every new key a line stores would stay, and each flush writes them all:
+// after a million lines the store, not the line, is what a run measures.
+void restoreSettings(const RunningGame& g) {
+    const std::string path = eng::Settings::get().path();
+    writeText(path, g.storedSettings);
+    eng::Settings::install(std::make_unique<eng::Settings>(path));
+}
+
+void afterLine(RunningGame& g, const std::string& line) {
+    if (startsWith(line, "set-setting")) restoreSettings(g);
+    // In the background every touch is dropped until a foreground line.
+    if (g.host->inBackground()) g.host->enterForeground();
+    g.linesAway = runningScene() == g.home ? 0 : g.linesAway + 1;
+    if (g.linesAway > kAutomationLinesAway || ++g.linesFresh > kLinesFresh) openHome(g);
 }
 
 void checkFinite(const eng::Node& node) {
@@ -248,8 +301,8 @@ int automation(const uint8_t* data, size_t size) {
     // Exactly one JSON line per command, whatever the command.
     check(!answer.empty() && answer.front() == '{' && answer.find('\n') == std::string::npos);
     // Whatever a touch said, nothing it moved stands at a NaN place.
-    if (eng::Director::exists())
-        if (eng::Scene* scene = eng::Director::get().getRunningScene()) checkFinite(*scene);
+    if (eng::Scene* scene = runningScene()) checkFinite(*scene);
+    afterLine(g, line);
     return 0;
 }
 
