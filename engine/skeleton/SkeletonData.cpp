@@ -322,15 +322,26 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile
         logError("skeleton \"" + jsonFile + "\": scale " + std::to_string(scale) + " is not positive");
         return nullptr;
     }
-    std::string atlasText, jsonText;
-    if (!readAsset(atlasFile, atlasText) || !readAsset(jsonFile, jsonText)) return nullptr;
-
+    std::string atlasText;
+    if (!readAsset(atlasFile, atlasText)) return nullptr;
     SkeletonAtlas atlas;
     std::string atlasError;
     if (!SkeletonAtlas::parse(atlasText, atlas, atlasError)) {
         logError("skeleton atlas \"" + atlasFile + "\": " + atlasError);
         return nullptr;
     }
+    return loadSkeletonData(jsonFile, atlasFile, atlas, scale);
+}
+
+std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile,
+                                                     const std::string& atlasFile, const SkeletonAtlas& atlas,
+                                                     float scale) {
+    if (!std::isfinite(scale) || scale <= 0.f) {
+        logError("skeleton \"" + jsonFile + "\": scale " + std::to_string(scale) + " is not positive");
+        return nullptr;
+    }
+    std::string jsonText;
+    if (!readAsset(jsonFile, jsonText)) return nullptr;
 
     auto data = std::make_shared<SkeletonData>();
     data->jsonFile = jsonFile;

@@ -17,6 +17,12 @@ struct SkeletonData; // immutable once loaded; shared by any number of nodes
 // returns nullptr.
 std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile,
                                                      const std::string& atlasFile, float scale = 1.f);
+// The same with the atlas already read from `atlasFile` (its pages are found
+// beside it), for callers that load many skeletons against one atlas.
+struct SkeletonAtlas;
+std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile,
+                                                     const std::string& atlasFile, const SkeletonAtlas& atlas,
+                                                     float scale);
 float skeletonAnimationDuration(const SkeletonData& data, const std::string& animation); // -1 if absent
 bool skeletonHasSlot(const SkeletonData& data, const std::string& slot);
 

@@ -129,47 +129,52 @@ namespace {
 
 // Every pack atlas in one, each page pointing at one small blank picture
 // with every region on it, so any pack skeleton finds its regions and a run
-// costs no big page decode.
-void prepareSkeletonFiles() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const std::string dir = scratch();
-    eng::Image(16, 16, eng::Color4B::WHITE).savePng(dir + "/fuzz-page.png");
-    std::string all;
-    if (DIR* d = ::opendir(packDir().c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.size() < 7 || name.compare(name.size() - 6, 6, ".atlas") != 0) continue;
-            std::istringstream in(readText(packDir() + "/" + name));
-            bool first = true;
-            for (std::string line; std::getline(in, line);) {
-                // The page line is the first non-empty line of each page.
-                if (first && !line.empty()) {
-                    line = "fuzz-page.png";
-                    first = false;
-                } else if (line.rfind("  xy:", 0) == 0) {
-                    line = "  xy: 0, 0";
-                } else if (line.find("size:") != std::string::npos) {
-                    line = line.substr(0, line.find("size:")) + "size: 16, 16";
+// costs no big page decode. Read once: the atlas reader has its own target,
+// and parsing this one each run took most of a skeleton run's time.
+const eng::SkeletonAtlas& skeletonAtlas() {
+    static const eng::SkeletonAtlas atlas = [] {
+        const std::string dir = scratch();
+        eng::Image(16, 16, eng::Color4B::WHITE).savePng(dir + "/fuzz-page.png");
+        std::string all;
+        if (DIR* d = ::opendir(packDir().c_str())) {
+            while (dirent* e = ::readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.size() < 7 || name.compare(name.size() - 6, 6, ".atlas") != 0) continue;
+                std::istringstream in(readText(packDir() + "/" + name));
+                bool first = true;
+                for (std::string line; std::getline(in, line);) {
+                    // The page line is the first non-empty line of each page.
+                    if (first && !line.empty()) {
+                        line = "fuzz-page.png";
+                        first = false;
+                    } else if (line.rfind("  xy:", 0) == 0) {
+                        line = "  xy: 0, 0";
+                    } else if (line.find("size:") != std::string::npos) {
+                        line = line.substr(0, line.find("size:")) + "size: 16, 16";
+                    }
+                    all += line + "\n";
                 }
-                all += line + "\n";
+                all += "\n";
             }
-            all += "\n";
+            ::closedir(d);
         }
-        ::closedir(d);
-    }
-    writeText(dir + "/fuzz.atlas", all);
-    eng::Files::get().setSearchPaths({dir});
+        writeText(dir + "/fuzz.atlas", all);
+        eng::Files::get().setSearchPaths({dir});
+        eng::SkeletonAtlas parsed;
+        std::string error;
+        if (!eng::SkeletonAtlas::parse(all, parsed, error)) std::abort();
+        return parsed;
+    }();
+    return atlas;
 }
 
 } // namespace
 
 int skeleton(const uint8_t* data, size_t size) {
     quiet();
-    prepareSkeletonFiles();
+    const eng::SkeletonAtlas& atlas = skeletonAtlas();
     writeText(scratch() + "/fuzz.json", std::string(reinterpret_cast<const char*>(data), size));
-    auto loaded = eng::loadSkeletonData("fuzz.json", "fuzz.atlas", 0.5f);
+    auto loaded = eng::loadSkeletonData("fuzz.json", "fuzz.atlas", atlas, 0.5f);
     if (!loaded) return 0;
     auto node = eng::SkeletonNode::create(loaded);
     node->setPosition(32.f, 8.f);
