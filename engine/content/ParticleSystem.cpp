@@ -542,6 +542,11 @@ void ParticleSystem::emit() {
     m_particles.push_back(p);
 }
 
+bool ParticleSystem::needsNextUpdate() const {
+    // A finished system still has its removal to do.
+    return !m_empty && (m_active || !m_particles.empty() || (m_autoRemove && getParent()));
+}
+
 void ParticleSystem::update(float dt) {
     if (m_empty || dt <= 0.f) return;
     const size_t cap = size_t(m_def.maxParticles);

@@ -64,6 +64,8 @@ public:
 
     void onEnter() override;
     void update(float dt) override;
+    // At rest once it emits no more and every particle is gone.
+    bool needsNextUpdate() const override;
     void draw(Renderer& renderer, const Affine& toTarget, const DrawState& state) override;
 
 private:

@@ -41,6 +41,8 @@ public:
     void onEnter() override;
     void cleanup() override;
     void update(float dt) override;
+    // At rest unless a finger holds it or it scrolls or glides.
+    bool needsNextUpdate() const override { return m_dragging || isScrolling(); }
     void visit(Renderer& renderer, const Affine& parentToTarget, const DrawState& parentState) override;
 
 private:

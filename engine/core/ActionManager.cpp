@@ -92,6 +92,12 @@ size_t ActionManager::count() const {
     return n;
 }
 
+bool ActionManager::hasRunning() const {
+    for (const Entry& e : m_entries)
+        if (!e.dead && !e.paused) return true;
+    return false;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     for (Entry& e : m_entries)
         if (!e.dead && e.target == target) e.paused = true;

@@ -28,6 +28,8 @@ public:
     void dropTarget(Node* target);
     // Actions of all nodes that have not finished.
     size_t count() const;
+    // Whether any of them steps in the next frame (paused ones wait).
+    bool hasRunning() const;
 
 private:
     struct Entry {

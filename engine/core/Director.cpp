@@ -278,6 +278,21 @@ void Director::mainLoop(float dt) {
     applyPendingScene();
 }
 
+double Director::stillFor() const {
+    if (!m_input.empty() || !m_pending->ops.empty() || m_fade) return 0.0;
+    if (m_actions.hasRunning() || m_scheduler.updatesHaveWork()) return 0.0;
+    return m_scheduler.nextTimerIn();
+}
+
+void Director::passStillTime(float dt) {
+    std::vector<QueuedInput> waiting = std::move(m_input);
+    m_input.clear();
+    mainLoop(dt);
+    // Anything queued by the frame itself comes after what was waiting.
+    waiting.insert(waiting.end(), m_input.begin(), m_input.end());
+    m_input = std::move(waiting);
+}
+
 void Director::queueTouch(TouchPhase phase, int id, Vec2 designPoint) {
     QueuedInput in;
     in.phase = phase;

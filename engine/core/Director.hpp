@@ -58,6 +58,18 @@ public:
     void stopAnimation() { m_animating = false; }
     void startAnimation() { m_animating = true; }
     bool isAnimating() const { return m_animating; }
+    // How long the game can go without a frame and come out the same: 0 when
+    // the next frame has work (queued input, a scene change or fade, a running
+    // action, a per-frame update at work, a timer of every frame), else the
+    // seconds from the end of the last frame to the nearest timer (infinity
+    // when none). One frame of the real time gone, run at that time or at the
+    // first input before it, gives what the frames in between would have.
+    double stillFor() const;
+    bool hasQueuedInput() const { return !m_input.empty(); }
+    // A frame that keeps the queued input for the next one: a host that
+    // rested lets the still time pass first, so the input that woke it is
+    // handled in a frame of normal length.
+    void passStillTime(float dt);
 
     // --- sizes and coordinates ---------------------------------------------
     Size getWinSize() const { return m_designSize; } // design size

@@ -158,6 +158,10 @@ public:
     void scheduleUpdate();
     void unscheduleUpdate();
     virtual void update(float /*dt*/) {}
+    // Whether update() has work in the next frame. A node answers false only
+    // when update(dt), for any dt, would change nothing until input, a timer
+    // or an action changes it: the window host then rests until one of those.
+    virtual bool needsNextUpdate() const { return true; }
 
     // --- input ------------------------------------------------------------
     // The listener is dispatched while this node is running, in scene-graph

@@ -169,6 +169,25 @@ size_t Scheduler::timerCount() const {
     return n;
 }
 
+double Scheduler::nextTimerIn() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const Timer& t : m_timers) {
+        if (t.dead || t.paused) continue;
+        // The same arithmetic as runTimers: a delay first, then the interval
+        // (0: every frame). acc counts from the end of the last frame either way.
+        const double target = t.useDelay ? t.delay : t.interval;
+        if (!t.useDelay && t.interval <= 0.0) return 0.0;
+        next = std::min(next, std::max(0.0, target - t.acc));
+    }
+    return next;
+}
+
+bool Scheduler::updatesHaveWork() const {
+    for (const Update& u : m_updates)
+        if (!u.dead && !u.paused && u.target->needsNextUpdate()) return true;
+    return false;
+}
+
 void Scheduler::compact() {
     if (m_iterating > 0) return;
     // Callbacks are released after the vectors are consistent again: they may

@@ -35,6 +35,11 @@ public:
     void runUpdates(float dt, uint64_t frame);
 
     size_t timerCount() const;
+    // Seconds from the end of the last frame until the next timer runs: 0 for
+    // a timer of every frame, infinity when none waits (paused ones do not).
+    double nextTimerIn() const;
+    // Whether a running per-frame update has work in the next frame.
+    bool updatesHaveWork() const;
     // The director calls this first thing in a frame, so a timer scheduled by
     // input of frame N waits for frame N+1.
     void beginFrame(uint64_t frame) { m_frame = frame; }

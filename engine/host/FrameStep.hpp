@@ -19,4 +19,21 @@ namespace eng {
 // `screen` may be null: the tick runs, nothing is drawn (tests, automation).
 const std::vector<PixelBox>& stepFrame(float dt, Screen* screen);
 
+// Resting: after a tick, a host that shows in real time may skip ticks for
+// stillFor() seconds (counted from the time its last dt was measured) or
+// until input arrives, whichever comes first, and lose nothing: 0 means the
+// next tick has work, infinity that only input can change the game.
+double stillFor();
+
+// The longest tick handed to the game beyond a planned rest: a stall (a
+// debugger, a machine waking from sleep, a window being dragged) does not
+// come through as one long frame.
+constexpr float kMaxStep = 0.1f;
+
+// The first tick after a rest planned for `rested` seconds (0: no rest),
+// `elapsed` real seconds after the last: the still time passes first, then
+// the input that ended the rest gets a tick of at most `frame` seconds, as
+// if every tick in between had run. A timer that ended it lands on time.
+const std::vector<PixelBox>& stepAfterRest(double elapsed, double rested, float frame, Screen* screen);
+
 } // namespace eng

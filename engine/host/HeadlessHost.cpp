@@ -32,6 +32,7 @@ bool HeadlessHost::launch(Application& app) {
         return false;
     }
     m_app = &app;
+    m_input.setApplication(&app);
     if (!app.applicationDidFinishLaunching()) {
         logError("headless host: the application did not launch");
         return false;
@@ -40,38 +41,56 @@ bool HeadlessHost::launch(Application& app) {
 }
 
 void HeadlessHost::frame() {
-    stepFrame(kFrame, nullptr);
+    if (!m_resting) {
+        stepFrame(kFrame, nullptr);
+        ++m_ticks;
+    } else {
+        m_still += double(kFrame);
+        // Asked afresh each frame: code run between frames (a test) may have
+        // given the game work. The scheduler's own tolerance: a timer due
+        // within it runs now.
+        const double still = stillFor();
+        if (m_still + 1e-5 < still) {
+            m_rest = still;
+        } else {
+            stepAfterRest(m_still, m_rest, kFrame, nullptr);
+            ++m_ticks;
+            m_still = 0;
+            m_rest = 0;
+        }
+    }
     // Counted in frames so the clock never drifts.
     ++m_frames;
     m_time = double(m_frames) / 60.0;
     if (m_observer) m_observer();
 }
 
-void HeadlessHost::step(float seconds) {
-    for (uint64_t i = 0, n = framesFor(seconds); i < n; ++i) frame();
+void HeadlessHost::catchUp() {
+    if (!(m_still > 0.0)) return;
+    stepFrame(float(m_still), nullptr);
+    ++m_ticks;
+    m_still = 0;
+    m_rest = 0;
 }
 
+void HeadlessHost::step(float seconds) {
+    for (uint64_t i = 0, n = framesFor(seconds); i < n; ++i) frame();
+    // What the caller does next starts from the present.
+    catchUp();
+}
+
+// A game in the background gets no input, and none is saved up for later;
+// a second down first lifts the touch where it was.
 void HeadlessHost::touchDown(Vec2 p) {
-    // A game in the background gets no input, and none is saved up for later.
-    if (m_background) return;
-    Director& d = Director::get();
-    if (m_touchDown) d.queueTouch(TouchPhase::Ended, 0, m_touch);
-    d.queueTouch(TouchPhase::Began, 0, p);
-    m_touchDown = true;
-    m_touch = p;
+    m_input.mouse(TouchPhase::Began, p);
 }
 
 void HeadlessHost::touchMove(Vec2 p) {
-    if (!m_touchDown || m_background) return;
-    Director::get().queueTouch(TouchPhase::Moved, 0, p);
-    m_touch = p;
+    m_input.mouse(TouchPhase::Moved, p);
 }
 
 void HeadlessHost::touchUp(Vec2 p) {
-    if (!m_touchDown || m_background) return;
-    Director::get().queueTouch(TouchPhase::Ended, 0, p);
-    m_touchDown = false;
-    m_touch = p;
+    m_input.mouse(TouchPhase::Ended, p);
 }
 
 void HeadlessHost::tap(Vec2 p) {
@@ -97,7 +116,7 @@ void HeadlessHost::drag(Vec2 from, Vec2 to, float seconds) {
 
 void HeadlessHost::backKey() {
     Director& d = Director::get();
-    if (!m_background) {
+    if (!m_input.inBackground()) {
         d.queueKey(KeyCode::Back, true);
         d.queueKey(KeyCode::Back, false);
     }
@@ -117,20 +136,11 @@ const Image& HeadlessHost::screenshot() {
 }
 
 void HeadlessHost::enterBackground() {
-    if (m_background || !m_app) return;
-    // A finger on the glass when the game leaves is cancelled, not left hanging.
-    if (m_touchDown) Director::get().queueTouch(TouchPhase::Cancelled, 0, m_touch);
-    m_touchDown = false;
-    m_background = true;
-    m_app->applicationDidEnterBackground();
-    Director::get().stopAnimation();
+    if (m_app) m_input.enterBackground();
 }
 
 void HeadlessHost::enterForeground() {
-    if (!m_background || !m_app) return;
-    m_background = false;
-    Director::get().startAnimation();
-    m_app->applicationWillEnterForeground();
+    if (m_app) m_input.enterForeground();
 }
 
 } // namespace eng

@@ -2,6 +2,7 @@
 // Hosts own the frame loop: the SDL window host for people, the headless host
 // with its virtual clock for tests and automation.
 #include "engine/core/Math.hpp"
+#include "engine/host/HostInput.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/Screen.hpp"
 
@@ -50,6 +51,18 @@ public:
     // Advances whole 1/60 s frames covering `seconds` (at least one frame when > 0).
     void step(float seconds);
     void frame();
+    // Rests like the window host (default off: every frame ticks): while the
+    // game is still, frames pass on the virtual clock without a tick until
+    // its next timer or input, and the next tick gets the time gone. For
+    // tests that a rest changes nothing the player sees.
+    void setResting(bool on) { m_resting = on; }
+    // Resting, hands the game the time it rested through, so that code run
+    // between frames (a test poking the game) starts from the present;
+    // step() ends with it.
+    void catchUp();
+    // Frames run so far, and those in which the game really ticked.
+    uint64_t frameCount() const { return m_frames; }
+    uint64_t ticks() const { return m_ticks; }
     // Called after every frame (tests that watch each frame).
     void setFrameObserver(std::function<void()> observer) { m_observer = std::move(observer); }
     double time() const { return m_time; }
@@ -59,7 +72,7 @@ public:
     void touchDown(Vec2 p);
     void touchMove(Vec2 p);
     void touchUp(Vec2 p);
-    bool isTouchDown() const { return m_touchDown; }
+    bool isTouchDown() const { return m_input.isMouseDown(); }
     // Down, one frame, up, one frame.
     void tap(Vec2 p);
     // Down, one frame, then a move every frame for `seconds` along the line, up, one frame.
@@ -74,15 +87,17 @@ public:
     // a repeated call does nothing.
     void enterBackground();
     void enterForeground();
-    bool inBackground() const { return m_background; }
+    bool inBackground() const { return m_input.inBackground(); }
 
 private:
     Application* m_app = nullptr;
     double m_time = 0;
     uint64_t m_frames = 0;
-    bool m_touchDown = false;
-    bool m_background = false;
-    Vec2 m_touch;
+    uint64_t m_ticks = 0;
+    bool m_resting = false;
+    double m_rest = 0;  // how long the game may go untouched since its last tick
+    double m_still = 0; // virtual seconds since then
+    HostInput m_input;  // touch 0 is the mouse's
     std::unique_ptr<Screen> m_screen;
     std::function<void()> m_observer;
 };

@@ -2,12 +2,14 @@
 // buffer drawn at the design size and stretched over the window by the GPU,
 // so a frame costs the same in a small window and fullscreen.
 // SD_FRAME_LOG=FILE writes one line per tick: seconds, work ms, presented (0/1),
-// the running scene, ms of the game's step, ms of upload and present.
+// the running scene, ms of the game's step, ms of upload and present, and the
+// ms of rest the host had planned before the tick (0: none, inf: until input).
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/host/Application.hpp"
 #include "engine/host/FrameStep.hpp"
 #include "engine/host/Host.hpp"
+#include "engine/host/HostInput.hpp"
 #include "engine/host/WindowMemory.hpp"
 #include "engine/platform/DesktopPlatform.hpp"
 #include "engine/platform/Files.hpp"
@@ -17,7 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,7 +27,10 @@ namespace eng {
 
 namespace {
 
-constexpr float kMaxDt = 0.1f;
+// How often a resting window still asks whether a second start wants it forward.
+constexpr int kRestPollMs = 500;
+// A resting host on a driver that SDL can only poll looks this often.
+constexpr int kPollOnlyMs = 50;
 
 KeyCode keyOf(SDL_Keycode k) {
     switch (k) {
@@ -55,7 +59,7 @@ KeyCode keyOf(SDL_Keycode k) {
 
 class SdlHost {
 public:
-    SdlHost(Application& app, const HostOptions& options) : m_app(app), m_options(options) {}
+    SdlHost(Application& app, const HostOptions& options) : m_app(app), m_options(options), m_input(&app) {}
     ~SdlHost() { close(); }
 
     int run() {
@@ -64,24 +68,28 @@ public:
             logError("the game did not launch");
             return 1;
         }
-        Uint64 freq = SDL_GetPerformanceFrequency();
+        const double freq = double(SDL_GetPerformanceFrequency());
+        auto seconds = [freq](Uint64 from, Uint64 to) { return double(to - from) / freq; };
         Uint64 last = SDL_GetPerformanceCounter();
+        double rested = 0; // the rest planned before this tick (0: none)
         while (m_running) {
             Uint64 start = SDL_GetPerformanceCounter();
             for (SDL_Event e; SDL_PollEvent(&e);) handle(e);
             if (!m_running) break;
             if (m_options.raiseRequested && m_options.raiseRequested()) bringForward();
             Director& d = Director::get();
-            if (m_background || !d.isAnimating()) {
+            if (m_input.inBackground() || !d.isAnimating()) {
                 // Nothing moves; wake up for the next event only.
                 SDL_WaitEventTimeout(nullptr, 100);
                 last = SDL_GetPerformanceCounter();
+                rested = 0;
                 continue;
             }
             Uint64 now = SDL_GetPerformanceCounter();
-            float dt = std::min(float(double(now - last) / double(freq)), kMaxDt);
+            const float interval = std::max(1.f / 240.f, d.getAnimationInterval());
+            const std::vector<PixelBox>& changed =
+                stepAfterRest(seconds(last, now), rested, interval, m_screen.get());
             last = now;
-            const std::vector<PixelBox>& changed = stepFrame(dt, m_screen.get());
             const Uint64 stepped = SDL_GetPerformanceCounter();
             // Nothing changed and nothing to re-show: no upload, no present.
             const bool uploaded = !changed.empty() && upload(changed);
@@ -91,20 +99,62 @@ public:
                 const Scene* scene = d.getRunningScene();
                 const Node* layer = scene ? scene->getMainLayer() : nullptr;
                 const Uint64 end = SDL_GetPerformanceCounter();
-                std::fprintf(m_frameLog, "%.4f %.3f %d %s %.3f %.3f\n", double(now) / double(freq),
-                             double(end - start) * 1000.0 / double(freq), shown ? 1 : 0,
-                             layer ? layer->typeName() : "-", double(stepped - now) * 1000.0 / double(freq),
-                             double(end - stepped) * 1000.0 / double(freq));
+                std::fprintf(m_frameLog, "%.4f %.3f %d %s %.3f %.3f %.1f\n", double(now) / freq,
+                             seconds(start, end) * 1000.0, shown ? 1 : 0, layer ? layer->typeName() : "-",
+                             seconds(now, stepped) * 1000.0, seconds(stepped, end) * 1000.0, rested * 1000.0);
             }
 
-            double interval = std::max(1.0 / 240.0, double(d.getAnimationInterval()));
-            double spent = double(SDL_GetPerformanceCounter() - start) / double(freq);
+            // A timer due within the frame is the frame's: resting for it would
+            // only tick faster than the display. A failed upload is retried
+            // on the next tick, not after the rest.
+            if ((changed.empty() || uploaded) && stillFor() > double(interval)) {
+                rested = rest(last);
+                continue;
+            }
+            rested = 0;
+            double spent = seconds(start, SDL_GetPerformanceCounter());
             if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
         }
         return 0;
     }
 
 private:
+    // SDL can only poll a driver without a display to wait on (dummy,
+    // offscreen), and does so every millisecond; twenty times a second will do.
+    static bool pollOrNap(SDL_Event& e, int ms) {
+        if (SDL_PollEvent(&e)) return true;
+        SDL_Delay(Uint32(std::min(ms, kPollOnlyMs)));
+        return false;
+    }
+
+    // A still game: sleep in SDL until an event that gives the game work, or
+    // until its next timer, counted from `from` (the time the last tick's dt
+    // was taken). Returns the rest it had planned, for the next tick's dt.
+    double rest(Uint64 from) {
+        const double freq = double(SDL_GetPerformanceFrequency());
+        double planned = stillFor();
+        while (m_running && !m_input.inBackground() && m_presented) {
+            const double left = planned - double(SDL_GetPerformanceCounter() - from) / freq;
+            if (left <= 0.0) break;
+            // Whole milliseconds, rounded up so a timer is due on waking; and
+            // a look now and then for a second start asking us forward.
+            const int ms = std::max(1, int(std::min(std::ceil(left * 1000.0), double(kRestPollMs))));
+            SDL_Event e;
+            if (m_pollOnly ? pollOrNap(e, ms) : SDL_WaitEventTimeout(&e, ms) != 0) {
+                handle(e);
+                // Asked afresh: input makes it 0; a pointer passing over the
+                // window changes nothing, and the rest goes on.
+                if (const double now = stillFor(); now < planned) {
+                    if (!(now > 0.0)) break;
+                    planned = now;
+                }
+                continue;
+            }
+            if (m_options.raiseRequested && m_options.raiseRequested()) bringForward();
+        }
+        return planned;
+    }
+
     bool open() {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -135,6 +185,8 @@ private:
             logError(std::string("cannot open the window: ") + SDL_GetError());
             return false;
         }
+        if (const char* driver = SDL_GetCurrentVideoDriver())
+            m_pollOnly = std::string(driver) == "dummy" || std::string(driver) == "offscreen";
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED);
         if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
         if (!m_renderer) {
@@ -252,50 +304,8 @@ private:
         return Director::get().convertToGL(Vec2(windowX, windowY));
     }
 
-    void touch(TouchPhase phase, int id, float wx, float wy) {
-        if (m_background) return;
-        Director::get().queueTouch(phase, id, design(wx, wy));
-    }
-
-    // Fingers get ids 1, 2, ...; 0 is the mouse.
-    int fingerId(SDL_FingerID f, bool create) {
-        auto it = m_fingers.find(f);
-        if (it != m_fingers.end()) return it->second.id;
-        if (!create) return -1;
-        int id = 1;
-        for (;;) {
-            bool taken = false;
-            for (auto& [k, finger] : m_fingers) taken = taken || finger.id == id;
-            if (!taken) break;
-            ++id;
-        }
-        m_fingers[f] = Finger{id, {}};
-        return id;
-    }
-
-    // Touches in flight when the game goes away are cancelled, not left hanging.
-    void cancelTouches() {
-        Director& d = Director::get();
-        if (m_mouseDown) d.queueTouch(TouchPhase::Cancelled, 0, m_mouseAt);
-        for (auto& [f, finger] : m_fingers) d.queueTouch(TouchPhase::Cancelled, finger.id, finger.at);
-        m_mouseDown = false;
-        m_fingers.clear();
-    }
-
-    void enterBackground() {
-        if (m_background) return;
-        cancelTouches();
-        m_background = true;
-        m_app.applicationDidEnterBackground();
-        Director::get().stopAnimation();
-    }
-
-    void enterForeground() {
-        if (!m_background) return;
-        m_background = false;
-        Director::get().startAnimation();
-        m_app.applicationWillEnterForeground();
-    }
+    void enterBackground() { m_input.enterBackground(); }
+    void enterForeground() { m_input.enterForeground(); }
 
     void bringForward() {
         if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(m_window);
@@ -350,40 +360,25 @@ private:
             enterForeground();
             break;
         case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
             // A finger that SDL also reports as a mouse counts once, as a finger.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_background)
-                break;
-            if (m_mouseDown) touch(TouchPhase::Ended, 0, float(e.button.x), float(e.button.y));
-            m_mouseDown = true;
-            m_mouseAt = design(float(e.button.x), float(e.button.y));
-            touch(TouchPhase::Began, 0, float(e.button.x), float(e.button.y));
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            m_input.mouse(e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended,
+                          design(float(e.button.x), float(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !m_mouseDown) break;
-            m_mouseAt = design(float(e.motion.x), float(e.motion.y));
-            touch(TouchPhase::Moved, 0, float(e.motion.x), float(e.motion.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_mouseDown)
-                break;
-            m_mouseDown = false;
-            touch(TouchPhase::Ended, 0, float(e.button.x), float(e.button.y));
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            m_input.mouse(TouchPhase::Moved, design(float(e.motion.x), float(e.motion.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || m_background) break;
-            int id = fingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-            if (id < 0) break;
-            float wx = e.tfinger.x * float(m_winW), wy = e.tfinger.y * float(m_winH);
-            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                        : TouchPhase::Moved;
-            touch(phase, id, wx, wy);
-            if (e.type == SDL_FINGERUP)
-                m_fingers.erase(e.tfinger.fingerId);
-            else
-                m_fingers[e.tfinger.fingerId].at = design(wx, wy);
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                     : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                              : TouchPhase::Moved;
+            m_input.finger(phase, int64_t(e.tfinger.fingerId),
+                           design(e.tfinger.x * float(m_winW), e.tfinger.y * float(m_winH)));
             break;
         }
         case SDL_KEYDOWN:
@@ -391,7 +386,8 @@ private:
             if (e.key.repeat) break;
             KeyCode k = keyOf(e.key.keysym.sym);
             if (k == KeyCode::F11 && e.type == SDL_KEYDOWN) toggleFullscreen();
-            if (k != KeyCode::Unknown && !m_background) Director::get().queueKey(k, e.type == SDL_KEYDOWN);
+            if (k != KeyCode::Unknown && !m_input.inBackground())
+                Director::get().queueKey(k, e.type == SDL_KEYDOWN);
             break;
         }
         default:
@@ -408,17 +404,11 @@ private:
     std::FILE* m_frameLog = nullptr;
     bool m_presented = false;
     bool m_uploaded = false;
+    bool m_pollOnly = false; // SDL cannot wait on this video driver
     bool m_running = true;
-    bool m_background = false;
-    bool m_mouseDown = false;
-    Vec2 m_mouseAt;
+    HostInput m_input;
     int m_winW = 1, m_winH = 1;
     std::optional<WindowPlace> m_place;
-    struct Finger {
-        int id;
-        Vec2 at;
-    };
-    std::map<SDL_FingerID, Finger> m_fingers;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/host/Automation.hpp"
 #include "engine/host/FrameStep.hpp"
 #include "engine/host/Host.hpp"
+#include "engine/host/HostInput.hpp"
 #include "engine/platform/Files.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/render/Screen.hpp"
@@ -21,14 +22,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 
 namespace eng {
 
 namespace {
 
-constexpr float kMaxDt = 0.1f;
 constexpr const char* kCanvas = "#game";
 
 // clang-format off
@@ -72,7 +71,7 @@ void notePack() {
 class WebHost {
 public:
     WebHost(Application& app, const HostOptions& options, bool automation)
-        : m_app(app), m_options(options), m_automation(automation) {}
+        : m_app(app), m_options(options), m_automation(automation), m_input(&app) {}
 
     bool start() {
         Files::get().setStoredHook([] { sd_web_stored(); });
@@ -130,15 +129,28 @@ private:
             }
             return;
         }
-        double now = emscripten_get_now();
-        float dt = std::min(float((now - m_last) / 1000.0), kMaxDt);
-        m_last = now;
+        const double now = emscripten_get_now();
         resized();
+        Director& d = Director::get();
         // In the background, or nothing moves: no step, nothing to show.
-        if (m_background || !Director::get().isAnimating()) return;
+        if (m_input.inBackground() || !d.isAnimating()) {
+            m_last = now;
+            m_rested = 0;
+            return;
+        }
+        // The page keeps calling every animation frame; a still game skips
+        // them until its next timer or the next input. Asked afresh each time:
+        // the page may have answered between frames (a share sheet closed).
+        const double elapsed = (now - m_last) / 1000.0;
+        if (const double still = stillFor(); elapsed + 1e-5 < still) {
+            m_rested = still;
+            return;
+        }
         const Image& b = m_screen->backBuffer();
-        for (const PixelBox& box : stepFrame(dt, m_screen.get()))
+        for (const PixelBox& box : stepAfterRest(elapsed, m_rested, d.getAnimationInterval(), m_screen.get()))
             sd_web_blit(b.data(), b.width(), b.height(), box.x0, box.y0, box.x1, box.y1);
+        m_last = now;
+        m_rested = 0;
     }
 
     // The page lays the canvas out at the design aspect ratio and the browser
@@ -169,43 +181,17 @@ private:
 
     Vec2 design(double x, double y) const { return Director::get().convertToGL(Vec2(float(x), float(y))); }
 
-    void touch(TouchPhase phase, int id, double x, double y) {
-        if (m_background) return;
-        Director::get().queueTouch(phase, id, design(x, y));
-    }
-
-    // Fingers get ids 1, 2, ...; 0 is the mouse, as in the window host.
-    int fingerId(long identifier, bool create) {
-        auto it = m_fingers.find(identifier);
-        if (it != m_fingers.end()) return it->second.id;
-        if (!create) return -1;
-        int id = 1;
-        for (bool taken = true; taken;) {
-            taken = false;
-            for (auto& [k, f] : m_fingers) taken = taken || f.id == id;
-            if (taken) ++id;
-        }
-        m_fingers[identifier] = Finger{id, {}};
-        return id;
-    }
-
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
         auto& host = *static_cast<WebHost*>(self);
         for (int i = 0; i < e->numTouches; ++i) {
             const EmscriptenTouchPoint& t = e->touches[i];
             if (!t.isChanged) continue;
-            bool down = type == EMSCRIPTEN_EVENT_TOUCHSTART;
-            int id = host.fingerId(t.identifier, down);
-            if (id < 0) continue;
-            TouchPhase phase = down                                 ? TouchPhase::Began
-                               : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchPhase::Moved
-                               : type == EMSCRIPTEN_EVENT_TOUCHEND  ? TouchPhase::Ended
-                                                                    : TouchPhase::Cancelled;
-            host.touch(phase, id, double(t.targetX), double(t.targetY));
-            if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
-                host.m_fingers.erase(t.identifier);
-            else
-                host.m_fingers[t.identifier].at = host.design(double(t.targetX), double(t.targetY));
+            const TouchPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? TouchPhase::Began
+                                     : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchPhase::Moved
+                                     : type == EMSCRIPTEN_EVENT_TOUCHEND  ? TouchPhase::Ended
+                                                                          : TouchPhase::Cancelled;
+            host.m_input.finger(phase, int64_t(t.identifier),
+                                host.design(double(t.targetX), double(t.targetY)));
         }
         // Taken: no page scrolling, no zoom, no mouse events made up from the touch.
         return EM_TRUE;
@@ -220,20 +206,16 @@ private:
             x = double(e->clientX) - host.canvasLeft();
             y = double(e->clientY) - host.canvasTop();
         }
+        const Vec2 at = host.design(x, y);
         switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
-            if (host.m_background) return EM_TRUE;
-            if (host.m_mouseDown) host.touch(TouchPhase::Ended, 0, x, y);
-            host.m_mouseDown = true;
-            host.touch(TouchPhase::Began, 0, x, y);
+            host.m_input.mouse(TouchPhase::Began, at);
             return EM_TRUE;
         case EMSCRIPTEN_EVENT_MOUSEMOVE:
-            if (host.m_mouseDown) host.touch(TouchPhase::Moved, 0, x, y);
+            host.m_input.mouse(TouchPhase::Moved, at);
             return EM_FALSE;
         case EMSCRIPTEN_EVENT_MOUSEUP:
-            if (!host.m_mouseDown) return EM_FALSE;
-            host.m_mouseDown = false;
-            host.touch(TouchPhase::Ended, 0, x, y);
+            host.m_input.mouse(TouchPhase::Ended, at);
             return EM_FALSE;
         default:
             return EM_FALSE;
@@ -261,32 +243,16 @@ private:
         // Everything else (F5, F11, the browser's own keys) stays the browser's.
         if (k == KeyCode::Unknown) return EM_FALSE;
         if (e->repeat) return EM_TRUE;
-        if (!host.m_background) Director::get().queueKey(k, type == EMSCRIPTEN_EVENT_KEYDOWN);
+        if (!host.m_input.inBackground()) Director::get().queueKey(k, type == EMSCRIPTEN_EVENT_KEYDOWN);
         return EM_TRUE;
     }
 
-    void cancelTouches() {
-        Director& d = Director::get();
-        if (m_mouseDown) d.queueTouch(TouchPhase::Cancelled, 0, Vec2());
-        for (auto& [k, f] : m_fingers) d.queueTouch(TouchPhase::Cancelled, f.id, f.at);
-        m_mouseDown = false;
-        m_fingers.clear();
-    }
-
-    void enterBackground() {
-        if (m_background) return;
-        cancelTouches();
-        m_background = true;
-        m_app.applicationDidEnterBackground();
-        Director::get().stopAnimation();
-    }
+    void enterBackground() { m_input.enterBackground(); }
 
     void enterForeground() {
-        if (!m_background) return;
-        m_background = false;
+        if (!m_input.enterForeground()) return;
         m_last = emscripten_get_now();
-        Director::get().startAnimation();
-        m_app.applicationWillEnterForeground();
+        m_rested = 0;
     }
 
     Application& m_app;
@@ -296,15 +262,10 @@ private:
     std::unique_ptr<Automation> m_commands;
     bool m_showDirty = true;
     std::unique_ptr<Screen> m_screen;
-    bool m_background = false;
-    bool m_mouseDown = false;
+    HostInput m_input;
     double m_last = 0;
+    double m_rested = 0; // the rest planned since m_last (0: none)
     double m_cssW = 0, m_cssH = 0;
-    struct Finger {
-        int id;
-        Vec2 at;
-    };
-    std::map<long, Finger> m_fingers;
 };
 
 } // namespace

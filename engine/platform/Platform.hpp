@@ -43,6 +43,8 @@ public:
     // Hosts call this at the start of every frame: replies of the platform
     // (share ended, ...) reach the game on the frame after the call.
     void runPending();
+    // Whether replies wait for the next frame.
+    bool hasPending() const { return !m_pending.empty(); }
 
 protected:
     // Desktop hosts override; the default only logs.

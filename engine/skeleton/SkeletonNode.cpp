@@ -158,6 +158,18 @@ void SkeletonNode::onEnter() {
     scheduleUpdate();
 }
 
+bool SkeletonNode::needsNextUpdate() const {
+    if (!m_data || !(m_timeScale > 0.f) || !std::isfinite(m_timeScale)) return false;
+    for (const auto& [index, track] : m_state->tracks) {
+        if (track.entries.empty()) continue;
+        if (track.entries.size() > 1) return true; // a hand-over to come
+        const Track::Entry& e = track.entries.front();
+        const double d = m_data->animations[size_t(e.animation)].duration;
+        if (e.loop ? d > 0 : e.time < d) return true;
+    }
+    return false;
+}
+
 void SkeletonNode::update(float dt) {
     float step = dt * m_timeScale;
     if (!(step > 0.f) || !std::isfinite(step)) return;

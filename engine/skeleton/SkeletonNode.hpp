@@ -67,6 +67,9 @@ public:
 
     void onEnter() override;
     void update(float dt) override;
+    // At rest when no track moves the pose: every track empty or holding the
+    // last pose of a one-shot with nothing queued after it.
+    bool needsNextUpdate() const override;
     void draw(Renderer& renderer, const Affine& toTarget, const DrawState& state) override;
     // The skeleton's bounds in the parent's space, not the content size, so
     // scenes can hit-test characters like sprites.

@@ -328,6 +328,11 @@ void View_10::showPicture(int n, float fade) {
     hint_layer->blink_hint_Hand_beside(fade, picture->getBoundingBox());
 }
 
+bool View_10::needsNextUpdate() const {
+    for (int n = 1; n <= kPictures; ++n)
+        if (Exp_Complated[n] == 1) return true;
+    return false;
+}
 void View_10::update(float /*dt*/) {
     for (int n = 1; n <= kPictures; ++n) {
         if (Exp_Complated[n] != 1) continue;

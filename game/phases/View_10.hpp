@@ -64,6 +64,7 @@ public:
     void Create_thinking_popup();
     // Reacts to a just-finished experiment (Exp_Complated entry 1).
     void update(float dt) override;
+    bool needsNextUpdate() const override;
 
     // --- state -------------------------------------------------------------
     int drag_item = 0; // 0 nothing, 1..6 litter, kSponge, kCleaner, kBroom

@@ -106,7 +106,6 @@ bool View_12::init() {
 
     soil_index = 1;
     cart->runAction(act::moveTo(kCartEntry, designPoint(kCartStop)));
-    keeperIdle();
     bg->runAction(act::delay(kStartLock));
 
     instruct("Let's fix the pitch! Bring the soil.");
@@ -123,6 +122,9 @@ Vec2 View_12::cartSoilPosition(int k) const {
 
 void View_12::keeperIdle() {
     eng::SkeletonNode* k = goalkeeper.get();
+    // Hidden until the play area comes: an idle nobody sees would keep a
+    // still pitch ticking.
+    if (!k->isVisible()) return;
     const float idle = Spine_Helper::GetANimatonDuration(k, "Idle");
     const float blink = Spine_Helper::GetANimatonDuration(k, "Idle_EB");
     // A keeper without either animation (logged by the runtime) just stands;
@@ -165,6 +167,7 @@ void View_12::Create_Foot_ball() {
 
 void View_12::Create_Play_Area() {
     goalkeeper->setVisible(true);
+    keeperToMiddle();
     for (int k = 1; k <= kGoals; ++k) goal_icons[k]->setVisible(true);
     arrow->setVisible(true);
     ball->setVisible(true);

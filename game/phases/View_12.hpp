@@ -50,6 +50,8 @@ public:
     void updateAngle(eng::Vec2 p);
     // The arrow stretches as it leans out, so a wide shot reads as a strong one.
     void update(float dt) override;
+    // The stretch follows the arrow, which only touches turn.
+    bool needsNextUpdate() const override { return false; }
 
     // A shot whose tip ends at x = t is saved when it is within the keeper's
     // reach, or when the keeper's draw w (1..3) is 1.

@@ -96,7 +96,7 @@ protected:
     }
     void TearDown() override { eng::tearDownServices(); }
 
-    int runWindow(ScriptedApp& app) {
+    int runWindow(eng::Application& app) {
         eng::tearDownServices();
         if (!eng::setUpServices(options, false)) return -1;
         return eng::runSdlHost(app, options);
@@ -163,6 +163,106 @@ TEST_F(SdlWindow, LosingFocusOrMinimisingStopsTheGameAndNothingSkipsAheadOnRetur
         EXPECT_LT(xAtReturn - xAtLeave, 60.f * 0.05f) << c.name; // actions
         EXPECT_LE(ticksAtReturn - ticksAtLeave, 2) << c.name;    // timers
     }
+}
+
+// A still scene: nothing runs but a hint timer; a probe counts the ticks
+// without asking for them.
+class StillApp : public eng::Application {
+public:
+    class TickCounter : public eng::Node {
+    public:
+        int ticks = 0;
+        bool touched = false; // this frame, by a touch: its dt is noted
+        float touchDt = -1.f;
+        void update(float dt) override {
+            ++ticks;
+            if (touched) touchDt = dt;
+            touched = false;
+        }
+        bool needsNextUpdate() const override { return false; }
+    };
+    bool applicationDidFinishLaunching() override {
+        auto scene = eng::Scene::create();
+        auto layer = eng::Layer::create();
+        scene->addChild(layer);
+        counter = std::make_shared<TickCounter>();
+        layer->addChild(counter);
+        counter->scheduleUpdate();
+        layer->scheduleOnce([this](float) { hintAt = eng::Director::get().getTotalTime(); }, kHint, "hint");
+        auto listener = eng::TouchAllAtOnceListener::create();
+        listener->onTouchesBegan = [this](const eng::TouchList&) {
+            tapAt = eng::Director::get().getTotalTime();
+            counter->touched = true;
+            ++taps;
+        };
+        layer->addEventListener(listener);
+        eng::Director::get().runWithScene(scene);
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+
+    static constexpr float kHint = 0.6f;
+    std::shared_ptr<TickCounter> counter;
+    double hintAt = -1, tapAt = -1;
+    int taps = 0;
+};
+
+Uint32 pushClick(Uint32, void*) {
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 100;
+        e.button.y = 100;
+        SDL_PushEvent(&e);
+    }
+    return 0;
+}
+
+Uint32 pushQuitLater(Uint32, void*) {
+    pushQuit();
+    return 0;
+}
+
+TEST_F(SdlWindow, AStillSceneRestsUntilAClickOrItsTimerAndBothComeOnTime) {
+    StillApp app;
+    SDL_TimerID click = 0, quit = 0;
+    options.raiseRequested = [&] {
+        // Timers from the first look, when SDL is up.
+        if (!click) click = SDL_AddTimer(300, pushClick, nullptr);
+        if (!quit) quit = SDL_AddTimer(1000, pushQuitLater, nullptr);
+        return false;
+    };
+    ASSERT_EQ(runWindow(app), 0);
+    // The click woke the rest and came in a tick of its own length, not
+    // with the 0.3 s of rest folded in.
+    EXPECT_EQ(app.taps, 1);
+    EXPECT_GT(app.tapAt, 0.25);
+    EXPECT_GT(app.counter->touchDt, 0.f);
+    EXPECT_LE(app.counter->touchDt, 0.03f);
+    // The hint's timer ended a rest on its own, on time.
+    EXPECT_GE(app.hintAt, double(StillApp::kHint) - 1e-4);
+    EXPECT_LT(app.hintAt, double(StillApp::kHint) + 0.1);
+    // A second of a still scene is a handful of ticks, not sixty.
+    EXPECT_LT(app.counter->ticks, 15);
+}
+
+TEST_F(SdlWindow, ATimerShorterThanAFrameCatchesUpAtTheFrameRate) {
+    StillApp app;
+    int fired = 0;
+    SDL_TimerID quit = 0;
+    options.raiseRequested = [&] {
+        if (!quit) {
+            quit = SDL_AddTimer(500, pushQuitLater, nullptr);
+            app.counter->getParent()->schedule([&](float) { ++fired; }, 0.002f, "fast");
+        }
+        return false;
+    };
+    ASSERT_EQ(runWindow(app), 0);
+    // As often as its interval elapsed, in ticks of the display's pace.
+    EXPECT_GT(fired, 150);
+    EXPECT_LT(app.counter->ticks, 45);
 }
 
 TEST_F(SdlWindow, RemembersSizePlaceAndFullscreenBetweenRuns) {

@@ -63,6 +63,9 @@ void GameHarness::TearDown() {
         RecordProperty("redraw_checked_frames", std::to_string(m_redrawFrames) + " frames, " +
                                                     std::to_string(m_redrawPainted / m_redrawFrames) +
                                                     " pixels painted per frame");
+    if (m_host && m_resting)
+        RecordProperty("rested_frames", std::to_string(m_host->frameCount() - m_host->ticks()) + " of " +
+                                            std::to_string(m_host->frameCount()));
     // The application ends the audio while the services still exist.
     m_app.reset();
     m_host.reset();
@@ -84,6 +87,12 @@ void GameHarness::startServices() {
     if (const char* check = std::getenv("SD_REDRAW_CHECK")) {
         m_redrawEvery = std::atoi(check);
         if (m_redrawEvery > 0) checkRedrawEveryFrame();
+    }
+    // SD_HOST_RESTS=1: the host rests through still frames as the window does;
+    // every scene test must see the same game.
+    if (const char* rests = std::getenv("SD_HOST_RESTS"); rests && std::atoi(rests) > 0) {
+        m_resting = true;
+        m_host->setResting(true);
     }
 }
 
@@ -174,15 +183,18 @@ void GameHarness::step(float seconds) {
 
 void GameHarness::frames(int n) {
     for (int i = 0; i < n; ++i) m_host->frame();
+    m_host->catchUp();
 }
 
 bool GameHarness::stepUntil(const std::function<bool()>& done, float maxSeconds) {
     const int limit = int(maxSeconds * 60.f + 0.5f);
-    for (int i = 0; i < limit; ++i) {
-        if (done()) return true;
+    bool met = done();
+    for (int i = 0; i < limit && !met; ++i) {
         m_host->frame();
+        met = done();
     }
-    return done();
+    m_host->catchUp();
+    return met;
 }
 
 double GameHarness::now() const {

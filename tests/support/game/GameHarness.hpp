@@ -171,6 +171,7 @@ private:
     // SD_REDRAW_CHECK=N: every Nth frame, the partial redraw against a full one.
     void checkRedrawEveryFrame();
     int m_redrawEvery = 0;
+    bool m_resting = false; // SD_HOST_RESTS
     long long m_redrawTick = 0;
     eng::Image m_reference;
     long long m_redrawFrames = 0, m_redrawPainted = 0;
