@@ -566,6 +566,207 @@ SD_AVX2 void nearestAvx2(uint32_t* out, int n, int32_t u, int32_t v, int32_t du,
     }
 }
 
+// --- AVX-512 (F + BW), chosen at run time: sixteen pixels per register -----
+//
+// Channels are split by masks and shifts rather than unpacked: red and blue
+// in the low bytes of the 16-bit lanes, green and alpha shifted down, so the
+// per-channel arithmetic is the AVX2 kernels' to the bit.
+
+#define SD_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+// gcc 12's own AVX-512 headers trip its maybe-uninitialized check (their
+// "undefined" register placeholders); nothing here reads an unset value.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+SD_AVX512 inline __m512i lowBytes16(__m512i v) {
+    return _mm512_and_si512(v, _mm512_set1_epi32(0x00ff00ff));
+}
+SD_AVX512 inline __m512i highBytes16(__m512i v) {
+    return _mm512_srli_epi16(v, 8);
+}
+// Per 16-bit lane: (a * 256 + (b - a) * w + 128) / 256, as mix8.
+SD_AVX512 inline __m512i mix16(__m512i a, __m512i b, __m512i w) {
+    const __m512i sum =
+        _mm512_add_epi16(_mm512_slli_epi16(a, 8), _mm512_mullo_epi16(_mm512_sub_epi16(b, a), w));
+    return _mm512_srli_epi16(_mm512_add_epi16(sum, _mm512_set1_epi16(128)), 8);
+}
+// Per 16-bit lane, rounded as div255x8: (p + 128 + ((p + 128) >> 8)) >> 8.
+SD_AVX512 inline __m512i div255x16(__m512i prod) {
+    const __m512i t = _mm512_add_epi16(prod, _mm512_set1_epi16(128));
+    return _mm512_srli_epi16(_mm512_add_epi16(t, _mm512_srli_epi16(t, 8)), 8);
+}
+// A 32-bit lane's low byte in both of its 16-bit halves.
+SD_AVX512 inline __m512i bothHalves(__m512i w) {
+    return _mm512_or_si512(w, _mm512_slli_epi32(w, 16));
+}
+
+SD_AVX512 inline __m512i over16(__m512i s, __m512i d) {
+    const __m512i ia = bothHalves(_mm512_sub_epi32(_mm512_set1_epi32(255), _mm512_srli_epi32(s, 24)));
+    const __m512i rb = div255x16(_mm512_mullo_epi16(lowBytes16(d), ia));
+    const __m512i ag = div255x16(_mm512_mullo_epi16(highBytes16(d), ia));
+    return _mm512_adds_epu8(s, _mm512_or_si512(rb, _mm512_slli_epi16(ag, 8)));
+}
+
+SD_AVX512 inline __m512i blend16(Mode mode, __m512i s, __m512i d) {
+    return mode == Mode::Add ? _mm512_adds_epu8(s, d) : over16(s, d);
+}
+
+// Over and Add without modulation (the usual case for character parts);
+// returns how many leading pixels it handled.
+SD_AVX512 int spanAvx512(uint8_t* dst, const uint8_t* src, int n, const Blender& b) {
+    if (b.modulate || (b.mode != Mode::Over && b.mode != Mode::Add)) return 0;
+    const __m512i z = _mm512_setzero_si512();
+    const __m512i amask = _mm512_set1_epi32(int(0xff000000u));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i s = _mm512_loadu_si512(src + 4 * i);
+        if (b.mode == Mode::Over) {
+            // Runs of opaque or empty texels need no arithmetic.
+            if (_mm512_cmpeq_epi32_mask(_mm512_and_si512(s, amask), amask) == 0xffff) {
+                _mm512_storeu_si512(dst + 4 * i, s);
+                continue;
+            }
+            if (_mm512_cmpeq_epi32_mask(s, z) == 0xffff) continue;
+        }
+        _mm512_storeu_si512(dst + 4 * i, blend16(b.mode, s, _mm512_loadu_si512(dst + 4 * i)));
+    }
+    if (i < n) {
+        // Lanes past the end read as zero and are not written.
+        const __mmask16 keep = __mmask16((1u << (n - i)) - 1u);
+        const __m512i s = _mm512_maskz_loadu_epi32(keep, src + 4 * i);
+        _mm512_mask_storeu_epi32(dst + 4 * i, keep,
+                                 blend16(b.mode, s, _mm512_maskz_loadu_epi32(keep, dst + 4 * i)));
+    }
+    return n;
+}
+
+constexpr int kWindowRows = 8;
+
+// The 32 texels at `p`: texel relA and texel relB per lane (0..31).
+SD_AVX512 inline void pickRow32(const uint8_t* p, __m512i relA, __m512i relB, __m512i& a, __m512i& b) {
+    const __m512i lo = _mm512_loadu_si512(p);
+    const __m512i hi = _mm512_loadu_si512(p + 64);
+    a = _mm512_permutex2var_epi32(lo, relA, hi);
+    b = _mm512_permutex2var_epi32(lo, relB, hi);
+}
+
+// Sixteen bilinear samples per step. Sixteen samples that read up to eight
+// texel rows and whose columns fit in 32 (an upright or somewhat turned quad,
+// not shrunk below about half) are picked from 32-texel loads of those rows;
+// any others are gathered. Flat blocks skip the arithmetic.
+// Where the samples go: into a buffer (whole registers), or blended straight
+// onto the target as blendSpan would (exactly `n` pixels touched).
+struct ToBuffer {
+    uint32_t* out;
+    SD_AVX512 void put(int i, int, __m512i res) const { _mm512_storeu_si512(out + i, res); }
+};
+struct OntoTarget {
+    uint8_t* dst;
+    Mode mode;
+    SD_AVX512 void put(int i, int n, __m512i s) const {
+        uint8_t* d = dst + 4 * size_t(i);
+        if (n - i >= 16) {
+            if (mode == Mode::Over) {
+                // Runs of opaque or empty samples need no arithmetic.
+                const __m512i amask = _mm512_set1_epi32(int(0xff000000u));
+                if (_mm512_cmpeq_epi32_mask(_mm512_and_si512(s, amask), amask) == 0xffff) {
+                    _mm512_storeu_si512(d, s);
+                    return;
+                }
+                if (_mm512_test_epi32_mask(s, s) == 0) return;
+            }
+            _mm512_storeu_si512(d, blend16(mode, s, _mm512_loadu_si512(d)));
+            return;
+        }
+        const __mmask16 keep = __mmask16((1u << (n - i)) - 1u);
+        _mm512_mask_storeu_epi32(d, keep, blend16(mode, s, _mm512_maskz_loadu_epi32(keep, d)));
+    }
+};
+
+template <class Sink>
+SD_AVX512 void bilinearAvx512(const Sink& sink, int n, int32_t u, int32_t v, int32_t du, int32_t dv,
+                              const Source& s) {
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i U = _mm512_add_epi32(_mm512_set1_epi32(u), _mm512_mullo_epi32(_mm512_set1_epi32(du), lane));
+    __m512i V = _mm512_add_epi32(_mm512_set1_epi32(v), _mm512_mullo_epi32(_mm512_set1_epi32(dv), lane));
+    const __m512i dU = _mm512_set1_epi32(du * 16), dV = _mm512_set1_epi32(dv * 16);
+    const __m512i cx0 = _mm512_set1_epi32(s.cx0), cx1 = _mm512_set1_epi32(s.cx1);
+    const __m512i cy0 = _mm512_set1_epi32(s.cy0), cy1 = _mm512_set1_epi32(s.cy1);
+    const __m512i stride = _mm512_set1_epi32(s.stridePixels);
+    const __m512i one = _mm512_set1_epi32(1), m255 = _mm512_set1_epi32(0xff);
+    const int* base = reinterpret_cast<const int*>(s.pixels);
+    const int64_t lastWindow = int64_t(s.texelCount) - 32;
+    auto rowOf = [&s](int y) { return int64_t(clampi(y, s.cy0, s.cy1)) * s.stridePixels; };
+    // Sixteen samples reach at most this many rows; every block picks that
+    // many (a row no sample reads changes nothing), so the loops below run
+    // the same way for each block of a span instead of mispredicting.
+    const int reach = int((int64_t(std::abs(dv)) * 15 + 65535) >> 16) + 2;
+    const int rows = std::max(3, reach);
+    for (int i = 0; i < n; i += 16) {
+        const __m512i y = _mm512_srai_epi32(V, 16);
+        const __m512i x = _mm512_srai_epi32(U, 16);
+        const __m512i xa = _mm512_min_epi32(_mm512_max_epi32(x, cx0), cx1);
+        const __m512i xb = _mm512_min_epi32(_mm512_max_epi32(_mm512_add_epi32(x, one), cx0), cx1);
+        // Samples move in straight lines, so the first and last lane bound the block.
+        const int yFirst = (v + dv * i) >> 16, yLast = (v + dv * (i + 15)) >> 16;
+        const int xFirst = clampi((u + du * i) >> 16, s.cx0, s.cx1);
+        const int xLast = clampi((u + du * (i + 15)) >> 16, s.cx0, s.cx1);
+        const int left = std::min(xFirst, xLast), right = std::min(std::max(xFirst, xLast) + 1, s.cx1);
+        const int y0 = std::min(yFirst, yLast);
+        int64_t rowAt[kWindowRows];
+        bool windows = rows <= kWindowRows && right - left < 32;
+        for (int k = 0; windows && k < rows; ++k) {
+            rowAt[k] = rowOf(y0 + k);
+            windows = rowAt[k] + left <= lastWindow;
+        }
+        __m512i tl, tr, bl, br;
+        if (windows) {
+            const __m512i at = _mm512_set1_epi32(left);
+            const __m512i relA = _mm512_sub_epi32(xa, at), relB = _mm512_sub_epi32(xb, at);
+            pickRow32(s.pixels + 4 * size_t(rowAt[0] + left), relA, relB, tl, tr);
+            pickRow32(s.pixels + 4 * size_t(rowAt[1] + left), relA, relB, bl, br);
+            // Samples k - 1 rows further down read rows k - 1 and k.
+            for (int k = 2; k < rows; ++k) {
+                __m512i na, nb;
+                pickRow32(s.pixels + 4 * size_t(rowAt[k] + left), relA, relB, na, nb);
+                const __mmask16 down = _mm512_cmpgt_epi32_mask(y, _mm512_set1_epi32(y0 + k - 2));
+                tl = _mm512_mask_mov_epi32(tl, down, bl), tr = _mm512_mask_mov_epi32(tr, down, br);
+                bl = _mm512_mask_mov_epi32(bl, down, na), br = _mm512_mask_mov_epi32(br, down, nb);
+            }
+        } else {
+            const __m512i ra = _mm512_mullo_epi32(_mm512_min_epi32(_mm512_max_epi32(y, cy0), cy1), stride);
+            const __m512i rb = _mm512_mullo_epi32(
+                _mm512_min_epi32(_mm512_max_epi32(_mm512_add_epi32(y, one), cy0), cy1), stride);
+            tl = _mm512_i32gather_epi32(_mm512_add_epi32(ra, xa), base, 4);
+            tr = _mm512_i32gather_epi32(_mm512_add_epi32(ra, xb), base, 4);
+            bl = _mm512_i32gather_epi32(_mm512_add_epi32(rb, xa), base, 4);
+            br = _mm512_i32gather_epi32(_mm512_add_epi32(rb, xb), base, 4);
+        }
+        const __mmask16 flat = _mm512_cmpeq_epi32_mask(tl, tr) & _mm512_cmpeq_epi32_mask(tl, bl) &
+                               _mm512_cmpeq_epi32_mask(tl, br);
+        __m512i res = tl;
+        if (flat != 0xffff) {
+            const __m512i wx = bothHalves(_mm512_and_si512(_mm512_srli_epi32(U, 8), m255));
+            const __m512i wy = bothHalves(_mm512_and_si512(_mm512_srli_epi32(V, 8), m255));
+            const __m512i topRB = mix16(lowBytes16(tl), lowBytes16(tr), wx);
+            const __m512i topAG = mix16(highBytes16(tl), highBytes16(tr), wx);
+            const __m512i botRB = mix16(lowBytes16(bl), lowBytes16(br), wx);
+            const __m512i botAG = mix16(highBytes16(bl), highBytes16(br), wx);
+            res = _mm512_or_si512(mix16(topRB, botRB, wy), _mm512_slli_epi16(mix16(topAG, botAG, wy), 8));
+        }
+        sink.put(i, n, res);
+        U = _mm512_add_epi32(U, dU);
+        V = _mm512_add_epi32(V, dV);
+    }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 #endif // SD_RASTER_AVX2
 
 Level detectLevel() {
@@ -575,12 +776,15 @@ Level detectLevel() {
 #endif
 #if defined(SD_RASTER_AVX2)
     if (__builtin_cpu_supports("avx2")) level = Level::Avx2;
+    if (level == Level::Avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        level = Level::Avx512;
 #endif
     // SD_RASTER_KERNELS=sse2 (or plain) makes this machine stand in for an
     // older one, for the bench and for running the tests at that level.
     if (const char* want = std::getenv("SD_RASTER_KERNELS")) {
         if (std::strcmp(want, "plain") == 0) level = Level::Plain;
         if (std::strcmp(want, "sse2") == 0) level = std::min(level, Level::Sse2);
+        if (std::strcmp(want, "avx2") == 0) level = std::min(level, Level::Avx2);
     }
     return level;
 }
@@ -590,8 +794,11 @@ Level& currentLevel() {
     return level;
 }
 
+[[maybe_unused]] bool hasAvx512() {
+    return currentLevel() == Level::Avx512;
+}
 [[maybe_unused]] bool hasAvx2() {
-    return currentLevel() == Level::Avx2;
+    return currentLevel() >= Level::Avx2;
 }
 [[maybe_unused]] bool hasSse2() {
     return currentLevel() >= Level::Sse2;
@@ -626,6 +833,8 @@ void setSkipEmptyTexels(bool skip) {
 
 const char* levelName(Level level) {
     switch (level) {
+    case Level::Avx512:
+        return "avx512";
     case Level::Avx2:
         return "avx2";
     case Level::Sse2:
@@ -648,7 +857,8 @@ void blendSpan(uint8_t* dst, const uint8_t* src, int n, const Blender& b) {
     }
     int done = 0;
 #if defined(SD_RASTER_AVX2)
-    if (hasAvx2()) done = spanAvx2(dst, src, n, b);
+    if (hasAvx512()) done = spanAvx512(dst, src, n, b);
+    if (done < n && hasAvx2()) done = spanAvx2(dst, src, n, b);
 #endif
 #if defined(__SSE2__)
     if (hasSse2()) done += spanSse2(dst + 4 * done, src + 4 * done, n - done, b);
@@ -690,12 +900,34 @@ void fetchNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_
         out[i] = px::load(s.texel(clampi(int(u >> 16), s.cx0, s.cx1), clampi(int(v >> 16), s.cy0, s.cy1)));
 }
 
+#if defined(SD_RASTER_AVX2)
+// Not steeply turned, not much shrunk: the AVX-512 row windows serve most blocks.
+bool avx512Windows(int64_t du, int64_t dv) {
+    return std::llabs(dv) < 65536 * 3 / 8 && std::llabs(du) < 2 * 65536;
+}
+#endif
+
+bool blendBilinear(uint8_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s,
+                   const Blender& b) {
+#if defined(SD_RASTER_AVX2)
+    if (hasAvx512() && !b.modulate && (b.mode == Mode::Over || b.mode == Mode::Add) &&
+        fitsLanes(n, u, v, du, dv) && avx512Windows(du, dv)) {
+        bilinearAvx512(OntoTarget{dst, b.mode}, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
+        return true;
+    }
+#endif
+    (void)dst, (void)n, (void)u, (void)v, (void)du, (void)dv, (void)s, (void)b;
+    return false;
+}
+
 void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s) {
 #if defined(SD_RASTER_AVX2)
     if (hasAvx2() && fitsLanes(n, u, v, du, dv)) {
         // Steeply turned or much shrunk quads leave the window path too often.
         const bool windows = std::llabs(dv) < 65536 / 8 && std::llabs(du) < 2 * 65536;
-        if (windows)
+        if (hasAvx512() && avx512Windows(du, dv))
+            bilinearAvx512(ToBuffer{out}, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
+        else if (windows)
             bilinearAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);
         else
             bilinearGatherAvx2(out, n, int32_t(u), int32_t(v), int32_t(du), int32_t(dv), s);

@@ -24,7 +24,7 @@ struct Blender {
 // Spans are fetched and blended in chunks of this many pixels; fetch buffers
 // carry a little slack because vector kernels write whole registers.
 constexpr int kChunk = 256;
-constexpr int kChunkSlack = 8;
+constexpr int kChunkSlack = 16;
 
 uint32_t modulate(uint32_t premultiplied, const Blender& b);
 // Blends `n` source pixels onto `n` target pixels.
@@ -49,6 +49,11 @@ struct Source {
 // a weight step, so an aligned sample copies its texel exactly.
 void fetchNearest(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s);
 void fetchBilinear(uint32_t* out, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s);
+// fetchBilinear and blendSpan in one pass, the same pixels, where this
+// machine has a kernel for it (Over or Add, unmodulated); false otherwise,
+// and nothing is touched.
+bool blendBilinear(uint8_t* dst, int n, int64_t u, int64_t v, int64_t du, int64_t dv, const Source& s,
+                   const Blender& b);
 
 // Whether the rasterizer skips samples that can only read fully transparent
 // texels (on by default; tests compare it with the full walk).
@@ -57,7 +62,7 @@ void setSkipEmptyTexels(bool skip);
 
 // Vector kernels in use: the best this machine has, unless lowered (tests
 // compare every level against the plain one).
-enum class Level { Plain, Sse2, Avx2 };
+enum class Level { Plain, Sse2, Avx2, Avx512 };
 Level bestLevel();
 Level kernelLevel();
 // Clamped to bestLevel().

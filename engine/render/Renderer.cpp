@@ -92,7 +92,7 @@ struct Constraint {
         : a(a_), inv(std::fabs(a_) < 1e-12 ? 0.0 : 1.0 / a_), lo(lo_), hi(hi_) {}
 
     // Narrows [xlo, xhi) to the pixels whose centre passes, given b.
-    void narrow(double b, int& xlo, int& xhi) const {
+    [[gnu::always_inline]] void narrow(double b, int& xlo, int& xhi) const {
         if (inv == 0.0) {
             if (!(b >= lo && b < hi)) xhi = xlo;
             return;
@@ -148,9 +148,10 @@ inline int64_t toFixed(double v) {
 // Narrows the samples [i0, i1) of a span (u, v stepping by du, dv) to those
 // that may read a non-empty texel; false when none can. Bilinear samples read
 // columns x and x + 1 for x = u >> 16 (clamped into the source), nearest ones
-// column x; rows likewise.
-bool nonEmptySamples(const TexelRuns& runs, const raster::Source& s, int64_t u, int64_t v, int64_t du,
-                     int64_t dv, bool bilinear, int& i0, int& i1) {
+// column x; rows likewise. `invDu` is 1 / du, taken once a quad.
+[[gnu::always_inline]] inline bool nonEmptySamples(const TexelRuns& runs, const raster::Source& s, int64_t u,
+                                                   int64_t v, int64_t du, int64_t dv, double invDu,
+                                                   bool bilinear, int& i0, int& i1) {
     const int reach = bilinear ? 1 : 0;
     const int64_t vEnd = v + dv * (i1 - 1);
     const int64_t ya = std::clamp<int64_t>(std::min(v, vEnd) >> 16, s.cy0, s.cy1);
@@ -170,7 +171,7 @@ bool nonEmptySamples(const TexelRuns& runs, const raster::Source& s, int64_t u, 
     if (du == 0) return inside(0);
     // The ends of the run of samples inside, estimated in floating point and
     // then settled exactly (at most a step or two).
-    const double inv = 1.0 / double(du);
+    const double inv = invDu;
     const double enter = double((du > 0 ? L : H) - u) * inv, leave = double((du > 0 ? H : L) - u) * inv;
     if (du > 0 ? !openLeft : !openRight) lo = int(std::clamp(std::ceil(enter), double(lo), double(hi + 1)));
     if (du > 0 ? !openRight : !openLeft) hi = int(std::clamp(std::floor(leave), double(lo - 1), double(hi)));
@@ -407,6 +408,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     // 8-bit weights so that a sample a hair off a texel centre copies it.
     const double shift = bilinear ? -0.5 + 1.0 / 512.0 : 0.0;
     const int64_t du = toFixed(mp.A), dv = toFixed(mp.D);
+    const double invDu = du != 0 ? 1.0 / double(du) : 0.0;
     const Constraint cu(mp.A, u0, u1), cv(mp.D, v0, v1);
 
     // Kept samples: a draw counts towards "still" once a frame, when it is
@@ -478,7 +480,9 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
     // take(x, n) gets those of pixels x .. x + n - 1. Chunks start from fixed
     // columns of the target, so a pixel samples the same texels however much
     // of its row is drawn (partial redraws match full ones bit for bit).
-    auto sampleRow = [&](int Y, int xlo, int xhi, auto&& take) {
+    // `onto`, when given, is the target row: samples the kernels can blend as
+    // they go skip `take`.
+    auto sampleRow = [&](int Y, int xlo, int xhi, auto&& take, uint8_t* onto = nullptr) {
         const double yc = Y + 0.5;
         for (int x = xlo; x < xhi;) {
             const int anchor = x - x % kChunk, end = std::min(xhi, anchor + kChunk), c = end - x;
@@ -488,7 +492,11 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
             const int at = x;
             x = end;
             int i0 = 0, i1 = c;
-            if (runs && !nonEmptySamples(*runs, s, u, v, du, dv, bilinear, i0, i1)) continue;
+            if (runs && !nonEmptySamples(*runs, s, u, v, du, dv, invDu, bilinear, i0, i1)) continue;
+            if (onto && bilinear &&
+                raster::blendBilinear(onto + 4 * size_t(at + i0), i1 - i0, u + du * i0, v + dv * i0, du, dv,
+                                      s, bl))
+                continue;
             if (bilinear)
                 raster::fetchBilinear(buf, i1 - i0, u + du * i0, v + dv * i0, du, dv, s);
             else
@@ -564,8 +572,9 @@ void Renderer::drawTexture(const Texture& texture, const Rect& src, const Affine
             }
             continue;
         }
-        sampleRow(Y, xlo, xhi,
-                  [&](int x, int n) { raster::blendSpan(dst + 4 * size_t(x - xlo), bufBytes, n, bl); });
+        sampleRow(
+            Y, xlo, xhi, [&](int x, int n) { raster::blendSpan(dst + 4 * size_t(x - xlo), bufBytes, n, bl); },
+            base + size_t(Y) * stride);
     }
 }
 

@@ -12,9 +12,6 @@ namespace eng {
 
 namespace {
 
-// Past this many rows a query stops narrowing (a steeply turned quad).
-constexpr int kMaxRows = 16;
-
 // Lowest x in [x0, x1) whose texel is not empty, or x1.
 int firstNonEmpty(const uint8_t* row, int x0, int x1) {
     int x = x0;
@@ -55,25 +52,26 @@ TexelRuns::TexelRuns(const Image& image, int x0, int x1, int y0, int y1)
         m_rows.push_back(first);
         m_rows.push_back(first > x1 ? x0 : lastNonEmpty(row, first, x1 + 1));
     }
-}
-
-bool TexelRuns::extent(int y0, int y1, int& first, int& last) const {
-    y0 = std::max(y0, m_y0);
-    y1 = std::min(y1, m_y1);
-    if (y0 > y1) return false;
-    if (y1 - y0 >= kMaxRows) {
-        first = m_x0, last = m_x1;
-        return true;
+    // Runs of 4 and of 8 rows from each row on, relative to x0 (a picture
+    // side fits 16 bits), each from two of the level below.
+    const size_t rows = size_t(y1 - y0 + 1);
+    for (size_t k = 0; k < 2; ++k) {
+        std::vector<int16_t>& level = m_spans[k];
+        level.resize(2 * rows);
+        for (size_t y = 0; y < rows; ++y) {
+            int f, l;
+            if (k == 0) {
+                f = m_x1 + 1 - x0, l = -1;
+                for (size_t r = y; r < std::min(y + 4, rows); ++r)
+                    f = std::min(f, m_rows[2 * r] - x0), l = std::max(l, m_rows[2 * r + 1] - x0);
+            } else {
+                const size_t y2 = std::min(y + 4, rows - 1);
+                f = std::min(m_spans[0][2 * y], m_spans[0][2 * y2]);
+                l = std::max(m_spans[0][2 * y + 1], m_spans[0][2 * y2 + 1]);
+            }
+            level[2 * y] = int16_t(f), level[2 * y + 1] = int16_t(l);
+        }
     }
-    int f = m_x1 + 1, l = m_x0 - 1;
-    for (int y = y0; y <= y1; ++y) {
-        const int32_t* r = m_rows.data() + 2 * size_t(y - m_y0);
-        f = std::min(f, r[0]);
-        l = std::max(l, r[1]);
-    }
-    if (f > l) return false;
-    first = f, last = l;
-    return true;
 }
 
 } // namespace eng

@@ -334,15 +334,9 @@ struct ParsedPair {
     std::vector<std::string> pages;
 };
 
-ParsedPair parsePair(const std::string& jsonFile, const std::string& atlasFile, const std::string& atlasText,
-                     const std::string& jsonText, float scale) {
-    SkeletonAtlas atlas;
-    std::string atlasError;
-    if (!SkeletonAtlas::parse(atlasText, atlas, atlasError)) {
-        logError("skeleton atlas \"" + atlasFile + "\": " + atlasError);
-        return {};
-    }
-
+std::shared_ptr<SkeletonData> parseJson(const std::string& jsonFile, const std::string& atlasFile,
+                                        const SkeletonAtlas& atlas, const std::string& jsonText,
+                                        float scale) {
     auto data = std::make_shared<SkeletonData>();
     data->jsonFile = jsonFile;
     data->atlasFile = atlasFile;
@@ -363,15 +357,22 @@ ParsedPair parsePair(const std::string& jsonFile, const std::string& atlasFile, 
         readAnimations(root, *data, scale);
     } catch (const LoadError& e) {
         logError("skeleton \"" + jsonFile + "\": " + e.reason);
-        return {};
+        return nullptr;
     } catch (const json::exception& e) {
         logError("skeleton \"" + jsonFile + "\": malformed JSON: " + e.what());
-        return {};
+        return nullptr;
     } catch (const std::exception& e) {
         logError("skeleton \"" + jsonFile + "\": " + e.what());
-        return {};
+        return nullptr;
     }
-    return {std::move(data), std::move(atlas.pages)};
+    return data;
+}
+
+bool parseAtlas(const std::string& atlasFile, const std::string& atlasText, SkeletonAtlas& atlas) {
+    std::string atlasError;
+    if (SkeletonAtlas::parse(atlasText, atlas, atlasError)) return true;
+    logError("skeleton atlas \"" + atlasFile + "\": " + atlasError);
+    return false;
 }
 
 // On the main thread: the pages through the texture cache.
@@ -431,10 +432,14 @@ struct PairJob {
 AheadLoader<ParsedPair>& pairsAhead() {
     static AheadLoader<ParsedPair> loader([](const AheadLoader<ParsedPair>::Wanted& w) {
         const PairJob j = PairJob::from(w);
+        // In the order reading in place goes, so the same first fault is the one logged.
         std::string atlasText, jsonText;
-        if (!readFound(j.atlasFile, j.atlasPath, atlasText) || !readFound(j.jsonFile, j.jsonPath, jsonText))
+        SkeletonAtlas atlas;
+        if (!readFound(j.atlasFile, j.atlasPath, atlasText) || !parseAtlas(j.atlasFile, atlasText, atlas) ||
+            !readFound(j.jsonFile, j.jsonPath, jsonText))
             return ParsedPair{};
-        return parsePair(j.jsonFile, j.atlasFile, atlasText, jsonText, j.scale);
+        return ParsedPair{parseJson(j.jsonFile, j.atlasFile, atlas, jsonText, j.scale),
+                          std::move(atlas.pages)};
     });
     return loader;
 }
@@ -463,9 +468,23 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile
             }
         }
     }
-    std::string atlasText, jsonText;
-    if (!readAsset(atlasFile, atlasText) || !readAsset(jsonFile, jsonText)) return nullptr;
-    return attachPages(parsePair(jsonFile, atlasFile, atlasText, jsonText, scale), atlasFile);
+    std::string atlasText;
+    if (!readAsset(atlasFile, atlasText)) return nullptr;
+    SkeletonAtlas atlas;
+    if (!parseAtlas(atlasFile, atlasText, atlas)) return nullptr;
+    return loadSkeletonData(jsonFile, atlasFile, atlas, scale);
+}
+
+std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile,
+                                                     const std::string& atlasFile, const SkeletonAtlas& atlas,
+                                                     float scale) {
+    if (!validScale(scale)) {
+        logError("skeleton \"" + jsonFile + "\": scale " + std::to_string(scale) + " is not positive");
+        return nullptr;
+    }
+    std::string jsonText;
+    if (!readAsset(jsonFile, jsonText)) return nullptr;
+    return attachPages({parseJson(jsonFile, atlasFile, atlas, jsonText, scale), atlas.pages}, atlasFile);
 }
 
 void preloadSkeletonData(const std::vector<std::pair<std::string, std::string>>& pairs, float scale) {

@@ -18,6 +18,12 @@ struct SkeletonData; // immutable once loaded; shared by any number of nodes
 // returns nullptr.
 std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile,
                                                      const std::string& atlasFile, float scale = 1.f);
+// The same with the atlas already read from `atlasFile` (its pages are found
+// beside it), for callers that load many skeletons against one atlas.
+struct SkeletonAtlas;
+std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile,
+                                                     const std::string& atlasFile, const SkeletonAtlas& atlas,
+                                                     float scale);
 // Starts reading these (json, atlas) pairs and decoding their pages off the
 // main thread, so a later loadSkeletonData of the same pair only attaches the
 // pages. What it returns and logs is the same whenever the reading ends.

@@ -119,7 +119,8 @@ const BlendCase kBlendCases[] = {
 // row copy, a stretched (sampled) quad, and a mirrored row copy; 7 pixels so
 // the vector kernels and their one-pixel tails both run.
 TEST_F(RendererTest, BlendFactorsOpacityAndTintGiveHandComputedValues) {
-    for (raster::Level level : {raster::Level::Plain, raster::Level::Sse2, raster::Level::Avx2}) {
+    for (raster::Level level :
+         {raster::Level::Plain, raster::Level::Sse2, raster::Level::Avx2, raster::Level::Avx512}) {
         raster::setKernelLevel(level);
         if (raster::kernelLevel() != level) continue;
         for (const BlendCase& c : kBlendCases) {
@@ -292,7 +293,7 @@ TEST_F(RendererTest, FastPathsAndKernelLevelsMatchTheGeneralPath) {
     raster::setKernelLevel(raster::Level::Plain);
     const Image plainCopy = drawAll(0.f), plainSampled = drawAll(0.01f), plainRotated = drawSampled();
     EXPECT_EQ(firstDifference(plainCopy, plainSampled), "") << "row copies vs sampled quads";
-    for (raster::Level level : {raster::Level::Sse2, raster::Level::Avx2}) {
+    for (raster::Level level : {raster::Level::Sse2, raster::Level::Avx2, raster::Level::Avx512}) {
         raster::setKernelLevel(level);
         if (raster::kernelLevel() != level) continue;
         EXPECT_EQ(firstDifference(drawAll(0.f), plainCopy), "") << raster::levelName(level);

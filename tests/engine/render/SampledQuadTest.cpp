@@ -79,6 +79,7 @@ TEST_F(SampledQuadTest, SkippingEmptyTexelsAndEveryKernelLeaveThePlainFullWalksP
         {Color3B::WHITE, 1.f, BlendFunc::PREMULTIPLIED, Filter::Bilinear},
         {Color3B::WHITE, 1.f, BlendFunc::PREMULTIPLIED, Filter::Nearest},
         {Color3B{255, 128, 40}, 0.6f, BlendFunc::ADDITIVE, Filter::Bilinear},
+        {Color3B::WHITE, 1.f, BlendFunc::ADDITIVE, Filter::Bilinear},
         {Color3B::WHITE, 1.f, {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}, Filter::Bilinear},
         {Color3B::WHITE, 0.5f, BlendFunc::DISABLE, Filter::Bilinear},
     };
@@ -101,7 +102,8 @@ TEST_F(SampledQuadTest, SkippingEmptyTexelsAndEveryKernelLeaveThePlainFullWalksP
         raster::setKernelLevel(raster::Level::Plain);
         raster::setSkipEmptyTexels(false);
         const Image reference = draw(style);
-        for (raster::Level level : {raster::Level::Plain, raster::Level::Sse2, raster::Level::Avx2}) {
+        for (raster::Level level :
+             {raster::Level::Plain, raster::Level::Sse2, raster::Level::Avx2, raster::Level::Avx512}) {
             raster::setKernelLevel(level);
             if (raster::kernelLevel() != level) continue;
             for (bool skip : {false, true}) {
@@ -138,7 +140,7 @@ TEST_F(SampledQuadTest, NarrowSourcesAndPictureEdgesMatchThePlainPath) {
     };
     raster::setKernelLevel(raster::Level::Plain);
     const Image reference = draw();
-    for (raster::Level level : {raster::Level::Sse2, raster::Level::Avx2}) {
+    for (raster::Level level : {raster::Level::Sse2, raster::Level::Avx2, raster::Level::Avx512}) {
         raster::setKernelLevel(level);
         if (raster::kernelLevel() != level) continue;
         EXPECT_EQ(firstDifference(draw(), reference), "") << raster::levelName(level);
