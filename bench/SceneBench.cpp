@@ -8,6 +8,8 @@
 //   scene.map.scroll.*  frames of the map's scroll-in
 //   scene.open.max.ms   the longest frame while any scene opens (from the
 //                       frame that builds it to the end of its fade)
+//   scene.splash.open.ms  the longest frame of the splash, which loads the
+//                       characters, until the title opens
 //   frame.still.ms      median of the frames in which nothing changed
 //   memory.day.peak.mb  peak resident memory over the whole tour of the day
 //   scene.stretch.1080.soft.ms  SDL's software renderer stretching the back
@@ -144,24 +146,40 @@ private:
             d.setFrameSize(big ? eng::Size(1920, 1080) : eng::Size(1136, 640));
             const std::string suffix = big ? ".1080.ms" : ".ms";
             double openMax = 0;
+            // SD_BENCH_VERBOSE: which frame of the opening was the longest.
+            int worstAt = 0, at = 0;
+            long long worstPainted = 0;
+            const auto opening = [&](double ms) {
+                if (ms > openMax) {
+                    openMax = ms;
+                    worstAt = at;
+                    worstPainted = m_screen.paintedPixels();
+                }
+                ++at;
+            };
             if (preload) {
                 prepare();
+                at = -kPrepareFrames;
                 // Paced as the window host paces them: the loader gets the real half second.
                 auto next = std::chrono::steady_clock::now();
                 for (int i = 0; i < kPrepareFrames; ++i) {
-                    openMax = std::max(openMax, frame(big));
+                    opening(frame(big));
                     next += std::chrono::microseconds(16667);
                     std::this_thread::sleep_until(next);
                 }
             }
             // The frame that builds the scene, then its fade.
             double building = 0;
-            openMax = std::max(openMax, frame(big, [&] { building = bench::onceMs(open); }));
-            if (!big && std::getenv("SD_BENCH_VERBOSE"))
-                std::fprintf(stderr, "scene.%s: opening frame %.2f ms, of which building the scene %.2f ms\n",
-                             name.c_str(), openMax, building);
+            at = 0;
+            const double built = frame(big, [&] { building = bench::onceMs(open); });
+            opening(built);
             int frames = 1;
-            for (; frames < 60 || d.isInTransition(); ++frames) openMax = std::max(openMax, frame(big));
+            for (; frames < 60 || d.isInTransition(); ++frames) opening(frame(big));
+            if (!big && std::getenv("SD_BENCH_VERBOSE"))
+                std::fprintf(stderr,
+                             "scene.%s: opening frame %.2f ms, of which building the scene %.2f ms; longest "
+                             "%.2f ms at frame %d (%lld pixels painted)\n",
+                             name.c_str(), built, building, openMax, worstAt, worstPainted);
             if (!big) m_openMax = std::max(m_openMax, openMax);
             if (!big) out.figures["scene." + name + ".open.ms"] = openMax;
             if (auto* map = dynamic_cast<Level_Screen*>(runningLayer()); map && map->scroll_layer) {
@@ -195,9 +213,18 @@ private:
 
     void tourDay(SceneTour& out) {
         restartResidentPeak();
-        // The splash and its loading run as at any launch.
-        for (int i = 0; i < 240; ++i) frame(false);
-        measure(out, "title", [] { openTitleScreen(); });
+        // The splash and its loading run as at any launch, paced as the window
+        // host paces them (the characters are read ahead meanwhile).
+        double splash = 0;
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < 240; ++i) {
+            splash = std::max(splash, frame(false));
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+        out.figures["scene.splash.open.ms"] = splash;
+        measure(
+            out, "title", [] { openTitleScreen(); }, [] { prepareTitleScreen(); });
         measure(
             out, "map", [] { openLevelMap(); }, [] { prepareLevelMap(); });
         for (int n = 1; n <= kPhaseCount; ++n) {
@@ -209,11 +236,14 @@ private:
                 [] { return Exp_1::createScene(); }, [] { return Exp_2::createScene(); },
                 [] { return Exp_3::createScene(); }};
             for (int k = 0; k < 3; ++k) {
-                measure(out, "exp" + std::to_string(k + 1), [&, k] {
-                    eng::Director& d = eng::Director::get();
-                    if (d.getSceneStack().size() > 0) d.popScene();
-                    d.pushScene(experiments[k]());
-                });
+                measure(
+                    out, "exp" + std::to_string(k + 1),
+                    [&, k] {
+                        eng::Director& d = eng::Director::get();
+                        if (d.getSceneStack().size() > 0) d.popScene();
+                        d.pushScene(experiments[k]());
+                    },
+                    [k] { prepareExperiment(k + 1); });
             }
             eng::Director::get().popScene();
             frame(false);
@@ -293,7 +323,8 @@ struct Registrations {
                 all.emplace_back(
                     name, [name] { return figure(name); }, order++);
             }
-        for (const char* name : {"scene.open.max.ms", "frame.still.ms", "memory.day.peak.mb"})
+        for (const char* name :
+             {"scene.open.max.ms", "frame.still.ms", "memory.day.peak.mb", "scene.splash.open.ms"})
             all.emplace_back(
                 name, [n = std::string(name)] { return figure(n); }, order++);
         all.emplace_back("scene.stretch.1080.soft.ms", softwareStretch, order++);

@@ -48,11 +48,13 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SD_FUZZ_ASSETS=$PACK_DIR SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
+# LSan is off, so -detect_leaks=0: else libFuzzer runs again every input that
+# keeps more memory than it frees, which the automation game does all the time.
 run() { # target, extra flags...
   local t=$1 log=$WORK_DIR/$1.log
   shift
   mkdir -p "$WORK_DIR/crashes/$t"
-  if "$FUZZ_DIR/tests/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=3072 \
+  if "$FUZZ_DIR/tests/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=3072 -detect_leaks=0 \
     -print_final_stats=1 -artifact_prefix="$WORK_DIR/crashes/$t/" "$@" "$WORK_DIR/corpus/$t" >"$log" 2>&1; then
     echo "fuzz $t: $(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}') runs, no fault"
   else

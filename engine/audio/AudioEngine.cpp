@@ -1,5 +1,6 @@
 #include "engine/audio/AudioEngine.hpp"
 
+#include "engine/core/AheadLoader.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Math.hpp"
 #include "engine/platform/Files.hpp"
@@ -8,6 +9,8 @@
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <unordered_map>
 
 namespace eng {
@@ -30,9 +33,82 @@ int mixVolume(float v) {
     return int(std::lround(clamp01(v) * MIX_MAX_VOLUME));
 }
 
+// A WAV file decoded and converted to the mixer's format, as the mixer's own
+// loader does it, but with SDL alone so it can run on the loader's thread.
+struct DecodedSound {
+    struct Free {
+        void operator()(Uint8* p) const { SDL_free(p); }
+    };
+    std::unique_ptr<Uint8, Free> samples;
+    Uint32 bytes = 0;
+    bool wav = false; // false: another format, which the mixer reads in place
+    std::string error;
+};
+
+bool isWavFile(SDL_RWops* rw) {
+    char head[12] = {};
+    const bool whole = SDL_RWread(rw, head, 1, sizeof head) == sizeof head;
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
+    return whole && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+}
+
+DecodedSound decodeWav(const std::string& path, SDL_AudioSpec to) {
+    DecodedSound out;
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        out.wav = true;
+        out.error = SDL_GetError();
+        return out;
+    }
+    if (!isWavFile(rw)) {
+        SDL_RWclose(rw);
+        return out;
+    }
+    out.wav = true;
+    SDL_AudioSpec from;
+    Uint8* raw = nullptr;
+    Uint32 rawBytes = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &from, &raw, &rawBytes)) {
+        out.error = SDL_GetError();
+        return out;
+    }
+    std::unique_ptr<Uint8, DecodedSound::Free> loaded(raw);
+    SDL_AudioCVT cvt;
+    const int built =
+        SDL_BuildAudioCVT(&cvt, from.format, from.channels, int(from.freq), to.format, to.channels, to.freq);
+    if (built < 0) {
+        out.error = SDL_GetError();
+        return out;
+    }
+    if (built == 0) {
+        out.samples = std::move(loaded);
+        out.bytes = rawBytes;
+        return out;
+    }
+    const Uint32 frame = Uint32(SDL_AUDIO_BITSIZE(from.format) / 8) * from.channels;
+    cvt.len = int(frame > 0 ? rawBytes - rawBytes % frame : rawBytes);
+    cvt.buf = static_cast<Uint8*>(SDL_calloc(1, size_t(cvt.len) * size_t(cvt.len_mult)));
+    if (!cvt.buf) {
+        out.error = "out of memory";
+        return out;
+    }
+    std::memcpy(cvt.buf, loaded.get(), size_t(cvt.len));
+    out.samples.reset(cvt.buf);
+    if (SDL_ConvertAudio(&cvt) < 0) {
+        out.samples.reset();
+        out.error = SDL_GetError();
+        return out;
+    }
+    out.bytes = Uint32(cvt.len_cvt);
+    return out;
+}
+
 } // namespace
 
 struct AudioEngine::Impl {
+    // Effects read ahead, by full path (made when the device opens).
+    std::unique_ptr<AheadLoader<DecodedSound>> loader;
+    std::vector<std::unique_ptr<Uint8, DecodedSound::Free>> samples; // of the chunks made from those
     bool ownsSubsystem = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks; // by full path; nullptr = unreadable
     Mix_Music* music = nullptr;
@@ -84,6 +160,16 @@ AudioEngine::AudioEngine() : m_impl(std::make_unique<Impl>()) {
     }
     m_open = true;
     m_impl->allocate(kChannels);
+    SDL_AudioSpec spec{};
+    int channels = 0;
+    if (Mix_QuerySpec(&spec.freq, &spec.format, &channels) && channels > 0) {
+        spec.channels = Uint8(channels);
+        // SDL picks its converters on first use: here, before the loader's thread can race for it.
+        SDL_AudioCVT warm;
+        SDL_BuildAudioCVT(&warm, AUDIO_S16SYS, 1, 22050, spec.format, spec.channels, spec.freq);
+        m_impl->loader = std::make_unique<AheadLoader<DecodedSound>>(
+            [spec](const AheadLoader<DecodedSound>::Wanted& file) { return decodeWav(file.path, spec); });
+    }
     Mix_VolumeMusic(level(m_musicVolume));
 }
 
@@ -92,6 +178,7 @@ AudioEngine::~AudioEngine() {
 }
 
 void AudioEngine::end() {
+    m_impl->loader.reset(); // its thread stops before the mixer closes
     if (m_open) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -102,6 +189,7 @@ void AudioEngine::end() {
         Mix_Quit();
         m_open = false;
     }
+    m_impl->samples.clear();
     m_impl->music = nullptr;
     m_impl->musicPath.clear();
     m_impl->chunks.clear();
@@ -171,13 +259,48 @@ void AudioEngine::setBackgroundMusicVolume(float v) {
 
 Mix_Chunk* AudioEngine::loadChunk(const std::string& path, const std::string& file) {
     auto [it, isNew] = m_impl->chunks.try_emplace(path, nullptr);
-    if (isNew) {
+    if (!isNew) return it->second;
+    std::optional<AheadLoader<DecodedSound>::Done> ahead;
+    if (m_impl->loader) ahead = m_impl->loader->take(path, path);
+    std::string error;
+    if (ahead && ahead->value.wav) {
+        DecodedSound& d = ahead->value;
+        if (d.samples) {
+            // The chunk only points at the samples: they go after the chunks, in end().
+            it->second = Mix_QuickLoad_RAW(d.samples.get(), d.bytes);
+            if (it->second)
+                m_impl->samples.push_back(std::move(d.samples));
+            else
+                error = Mix_GetError();
+        } else {
+            error = d.error;
+        }
+    } else {
         it->second = Mix_LoadWAV(path.c_str());
-        if (!it->second)
-            logOnce(LogKind::MissingAsset,
-                    "missing asset \"" + file + "\": cannot be decoded (" + Mix_GetError() + ")");
+        if (!it->second) error = Mix_GetError();
     }
+    if (!it->second)
+        logOnce(LogKind::MissingAsset, "missing asset \"" + file + "\": cannot be decoded (" + error + ")");
     return it->second;
+}
+
+void AudioEngine::preloadEffects(const std::vector<std::string>& files) {
+    if (!m_open || !m_impl->loader) return;
+    std::vector<AheadLoader<DecodedSound>::Wanted> wanted;
+    for (const std::string& file : files) {
+        // A missing file is left to playEffect, which logs it when it is asked for.
+        std::string path = Files::get().locateSound(file);
+        if (!path.empty() && !m_impl->chunks.count(path)) wanted.push_back({path, path});
+    }
+    if (!wanted.empty()) m_impl->loader->add(std::move(wanted));
+}
+
+void AudioEngine::finishPreloading() {
+    if (m_impl->loader) m_impl->loader->finish();
+}
+
+size_t AudioEngine::preloadedCount() const {
+    return m_impl->loader ? m_impl->loader->readyCount() : 0;
 }
 
 float AudioEngine::effectDuration(const std::string& file) {

@@ -34,6 +34,14 @@ public:
     // Length of an effect file in seconds (0 when it cannot be played), so the
     // game can wait for a spoken line on its own clock.
     float effectDuration(const std::string& file);
+    // Starts reading these effects off the main thread, so the frame that
+    // first plays one does not decode it (a spoken line, a scene's sounds).
+    // What plays and what is logged stay the same whenever the reading ends.
+    void preloadEffects(const std::vector<std::string>& files);
+    // Waits until every effect asked for ahead has been read (tests).
+    void finishPreloading();
+    // Effects read ahead and not played yet.
+    size_t preloadedCount() const;
     void setEffectsVolume(float v); // 0..1, clamped; scales every playing effect too
     float getEffectsVolume() const { return m_effectsVolume; }
     void pauseAll();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace eng {
@@ -25,9 +26,13 @@ bool ttfReady() {
 }
 
 // Fonts live for the whole run: labels come and go with every scene, the
-// handful of (file, size) pairs the game uses do not.
+// handful of (file, size, outline) the game uses do not. Each outline width
+// has a font of its own, since changing a font's outline throws away the
+// glyphs it has rendered so far; and a font is read from memory, not from its
+// file a glyph at a time.
 struct FontCache {
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    std::map<std::string, std::string> files; // by path; outlive the fonts made on them
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
     FontCache() = default;
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
@@ -36,7 +41,7 @@ struct FontCache {
     }
 };
 
-TTF_Font* openFont(const std::string& name, float size) {
+TTF_Font* openFont(const std::string& name, float size, int outline = 0) {
     static FontCache cache;
     auto& fonts = cache.fonts;
     // Failures are remembered, so each bad font is logged once.
@@ -60,15 +65,27 @@ TTF_Font* openFont(const std::string& name, float size) {
     }
     if (broken.count(path)) return nullptr;
     const int pt = std::max(1, int(std::lround(size)));
-    auto key = std::make_pair(path, pt);
+    auto key = std::make_tuple(path, pt, outline);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pt);
+    auto file = cache.files.find(path);
+    if (file == cache.files.end()) {
+        std::string bytes, why;
+        if (!Files::readFile(path, bytes, Files::kMaxReadBytes, &why)) {
+            logWarning("font \"" + name + "\": " + why + ", label left empty");
+            broken.insert(path);
+            return nullptr;
+        }
+        file = cache.files.emplace(path, std::move(bytes)).first;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(file->second.data(), int(file->second.size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pt) : nullptr;
     if (!font) {
         logWarning("font \"" + name + "\": " + TTF_GetError() + ", label left empty");
         broken.insert(path);
         return nullptr;
     }
+    if (outline > 0) TTF_SetFontOutline(font, outline);
     fonts.emplace(key, font);
     return font;
 }
@@ -166,11 +183,9 @@ struct Label::Lines {
 
 namespace {
 
-bool renderCoverage(TTF_Font* font, const std::string& text, int outline, Coverage& out) {
+bool renderCoverage(TTF_Font* font, const std::string& text, Coverage& out) {
     if (text.empty()) return false;
-    TTF_SetFontOutline(font, outline);
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    TTF_SetFontOutline(font, 0);
     if (!s) {
         logOnce(LogKind::Warning, std::string("label text cannot be drawn: ") + TTF_GetError());
         return false;
@@ -331,7 +346,8 @@ void Label::rebuild() {
                 }
         ++m_rendered;
         Lines::Entry e{font, width, line, {}, false, false};
-        e.ok = renderCoverage(font, line, width, e.coverage);
+        TTF_Font* drawn = width > 0 ? openFont(m_def.fontFile, m_def.fontSize, width) : font;
+        e.ok = drawn && renderCoverage(drawn, line, e.coverage);
         out = e.coverage;
         m_lines->entries.push_back(std::move(e));
         return m_lines->entries.back().ok;

@@ -10,6 +10,7 @@
 #include "engine/platform/Settings.hpp"
 #include "engine/platform/WebPlatform.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "engine/skeleton/SkeletonNode.hpp"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -91,6 +92,7 @@ void tearDownServices() {
     // The scenes go first: their destructors may still stop sounds or write settings.
     if (Director::exists()) Director::destroy();
     TextureCache::shutdown();
+    forgetPreloadedSkeletons();
     AudioEngine::install(nullptr);
     Platform::install(nullptr);
     Settings::install(nullptr);

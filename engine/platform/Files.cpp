@@ -215,6 +215,12 @@ std::string Files::fullPath(const std::string& name) const {
 }
 
 std::string Files::fullSoundPath(const std::string& name) const {
+    std::string p = locateSound(name);
+    record(name, !p.empty());
+    return p;
+}
+
+std::string Files::locateSound(const std::string& name) const {
     std::string p = find(name);
     size_t dot = name.rfind('.');
     std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
@@ -222,7 +228,6 @@ std::string Files::fullSoundPath(const std::string& name) const {
     // The pack writes WAV; original names ask for MP3 (then OGG).
     if (p.empty() && ext == ".mp3") p = find(stem + ".ogg");
     if (p.empty() && (ext == ".mp3" || ext == ".ogg")) p = find(stem + ".wav");
-    record(name, !p.empty());
     return p;
 }
 

@@ -34,6 +34,8 @@ public:
     std::vector<std::string> namesStartingWith(const std::string& prefix, const std::string& suffix) const;
     // Sounds: a missing "x.mp3" falls back to "x.ogg", then "x.wav".
     std::string fullSoundPath(const std::string& name) const;
+    // The same, without counting as a request (a sound read ahead).
+    std::string locateSound(const std::string& name) const;
 
     // Created on first use; $XDG_DATA_HOME/schoolday/ (or ~/.local/share/...)
     // unless set by --data-dir. Always ends with '/'.

@@ -174,6 +174,13 @@ void Settings::install(std::unique_ptr<Settings> s) {
     installed() = std::move(s);
 }
 
+Settings::FileIdentity Settings::fileIdentity(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    return {uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
+            int64_t(st.st_mtim.tv_nsec)};
+}
+
 Settings::Settings(std::string path) : m_path(std::move(path)) {
     if (m_path.empty()) return;
     // A temporary left by a writer that died mid-flush is never the real
@@ -187,7 +194,11 @@ Settings::Settings(std::string path) : m_path(std::move(path)) {
     // link to a device, a folder, a runaway file) is moved aside like a
     // corrupt one.
     std::string text, why;
-    if (Files::readFile(m_path, text, kMaxSettingsBytes, &why) && parseText(text, m_values, why)) return;
+    if (Files::readFile(m_path, text, kMaxSettingsBytes, &why) && parseText(text, m_values, why)) {
+        m_stored = true;
+        m_storedFile = fileIdentity(m_path);
+        return;
+    }
     m_values.clear();
 
     // Keep the old file for a person to look at; never overwrite an earlier one.
@@ -233,17 +244,24 @@ std::string Settings::getString(const std::string& key, const std::string& def) 
     return def;
 }
 
+void Settings::assign(const std::string& key, Value v) {
+    auto [it, added] = m_values.try_emplace(key, v);
+    if (!added && it->second == v) return; // the file needs no new version
+    it->second = std::move(v);
+    m_stored = false;
+}
+
 void Settings::setBool(const std::string& key, bool v) {
-    m_values[key] = v;
+    assign(key, v);
 }
 void Settings::setInt(const std::string& key, int v) {
-    m_values[key] = v;
+    assign(key, v);
 }
 void Settings::setFloat(const std::string& key, float v) {
-    m_values[key] = v;
+    assign(key, v);
 }
 void Settings::setString(const std::string& key, const std::string& v) {
-    m_values[key] = v;
+    assign(key, v);
 }
 
 std::optional<Settings::Value> Settings::raw(const std::string& key) const {
@@ -257,11 +275,17 @@ bool Settings::flush() {
         logOnce(LogKind::Warning, "settings: no file to flush to; values are kept in memory only");
         return false;
     }
+    // Nothing changed since the file was read or written, and it is still
+    // that file: writing (and syncing) the same bytes again would only stall
+    // the frame that asks.
+    if (m_stored && fileIdentity(m_path) == m_storedFile) return true;
     std::string why;
     if (!replaceFile(m_path, serialize(m_values), ".tmp", why, true)) {
         logError("cannot write settings \"" + m_path + "\": " + why);
         return false;
     }
+    m_stored = true;
+    m_storedFile = fileIdentity(m_path);
     return true;
 }
 

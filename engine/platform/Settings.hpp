@@ -2,6 +2,7 @@
 // The stored settings: typed values under string keys in a small text file.
 // Every flush writes a temporary file, syncs it and renames it over the old
 // one, so a crash at any moment leaves the old or the new version.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +31,9 @@ public:
     void setInt(const std::string& key, int v);
     void setFloat(const std::string& key, float v);
     void setString(const std::string& key, const std::string& v);
-    // Returns false (and logs) when the file could not be written.
+    // Returns false (and logs) when the file could not be written. Writes
+    // nothing when the file already holds every value (a value set again
+    // to what it was changes nothing).
     bool flush();
 
     std::optional<Value> raw(const std::string& key) const;
@@ -42,8 +45,19 @@ public:
     static bool parse(const std::string& text, std::unordered_map<std::string, Value>& out);
 
 private:
+    // What tells the file we wrote or read from any other (none: all zero).
+    struct FileIdentity {
+        uint64_t device = 0, inode = 0;
+        int64_t size = 0, seconds = 0, nanoseconds = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    static FileIdentity fileIdentity(const std::string& path);
+    void assign(const std::string& key, Value v);
+
     std::string m_path;
     std::unordered_map<std::string, Value> m_values;
+    bool m_stored = false;     // the file holds m_values as they are ...
+    FileIdentity m_storedFile; // ... if it is still this one
 };
 
 } // namespace eng

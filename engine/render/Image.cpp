@@ -1,5 +1,6 @@
 #include "engine/render/Image.hpp"
 
+#include "engine/core/AheadLoader.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/AtomicFile.hpp"
 #include "engine/platform/Files.hpp"
@@ -8,11 +9,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace eng {
@@ -24,7 +28,72 @@ constexpr size_t kMaxBytes = size_t(1) << 30;
 // Far above the largest PNG the pack or a photo makes (about 100 KB).
 constexpr size_t kMaxFileBytes = size_t(64) << 20;
 
+// Gives large pixel buffers back on a thread of its own. Never destroyed:
+// pictures are dropped during the process's own teardown too.
+template <class Pixels> class Disposer {
+public:
+    static constexpr size_t kLarge = size_t(128) << 10;
+
+    static void give(Pixels&& pixels) noexcept {
+        if constexpr (AheadLoader<int>::kThreaded) {
+            static Disposer* d = new Disposer;
+            try {
+                std::lock_guard<std::mutex> lock(d->m_mutex);
+                d->m_queue.push_back(std::move(pixels));
+                if (!d->m_started) {
+                    std::thread([self = d] { self->run(); }).detach();
+                    d->m_started = true;
+                }
+            } catch (...) {
+                return; // no thread or no room: the buffer is freed here after all
+            }
+            d->m_wake.notify_one();
+        }
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return !m_queue.empty(); });
+            std::vector<Pixels> gone;
+            gone.swap(m_queue);
+            lock.unlock();
+            gone.clear();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<Pixels> m_queue;
+    bool m_started = false;
+};
+
 } // namespace
+
+void Image::retire() noexcept {
+    if (m_pixels.capacity() < Disposer<decltype(m_pixels)>::kLarge) return;
+    Disposer<decltype(m_pixels)>::give(std::move(m_pixels));
+}
+
+Image& Image::operator=(const Image& other) {
+    if (this == &other) return *this;
+    retire();
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_pixels = other.m_pixels;
+    return *this;
+}
+
+Image& Image::operator=(Image&& other) noexcept {
+    if (this == &other) return *this;
+    retire();
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_pixels = std::move(other.m_pixels);
+    return *this;
+}
 
 bool Image::sizeAllowed(int w, int h) {
     return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && size_t(w) * size_t(h) * 4 <= kMaxBytes;

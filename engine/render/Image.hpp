@@ -13,6 +13,14 @@ class Image {
 public:
     Image() = default;
     Image(int width, int height, Color4B fill = Color4B::TRANSPARENT);
+    Image(const Image&) = default;
+    Image(Image&&) noexcept = default;
+    Image& operator=(const Image& other);
+    Image& operator=(Image&& other) noexcept;
+    // A large picture's memory is given back on a thread of its own: handing
+    // megabytes back to the system would otherwise stall the frame that drops
+    // a scene's pictures.
+    ~Image() { retire(); }
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -64,6 +72,7 @@ private:
     Image(int width, int height, Unfilled, size_t slack = 0);
     void trimSlack() { m_pixels.resize(size_t(m_width) * size_t(m_height) * 4); }
     friend class PngDecoder;
+    void retire() noexcept;
 
     int m_width = 0;
     int m_height = 0;

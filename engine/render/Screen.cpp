@@ -4,6 +4,7 @@
 #include "engine/render/SceneRender.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace eng {
@@ -35,9 +36,28 @@ std::vector<int> longestIncreasing(const std::vector<int>& seq) {
     return out;
 }
 
+// A last fill over the whole buffer: a fade's veil, or a dimming layer. What
+// lies under it is kept apart, so a veil that changes every frame repaints only
+// what changed under it, then lays itself over a copy.
+bool isVeil(const DrawCommand& c, const PixelBox& whole) {
+    return c.kind == DrawCommand::Kind::Fill && c.bounds.contains(whole);
+}
+
+void copyBox(const Image& from, Image& to, const PixelBox& box) {
+    const size_t row = size_t(from.width()) * 4;
+    for (int y = box.y0; y < box.y1; ++y) {
+        const size_t at = size_t(y) * row + size_t(box.x0) * 4;
+        std::memcpy(to.data() + at, from.data() + at, size_t(box.x1 - box.x0) * 4);
+    }
+}
+
 } // namespace
 
-Screen::Screen(int width, int height) : m_buffer(std::max(width, 1), std::max(height, 1), Color4B::BLACK) {}
+// The buffer under a veil is made (and touched) with the screen, not in the
+// first frame of the first fade.
+Screen::Screen(int width, int height)
+    : m_buffer(std::max(width, 1), std::max(height, 1), Color4B::BLACK),
+      m_under(m_buffer.width(), m_buffer.height(), Color4B::BLACK) {}
 
 const std::vector<PixelBox>& Screen::update(Director& director) {
     m_next.reset();
@@ -47,6 +67,19 @@ const std::vector<PixelBox>& Screen::update(Director& director) {
     }
     m_dirty.clear();
     const PixelBox whole{0, 0, m_buffer.width(), m_buffer.height()};
+    std::optional<DrawCommand> veil;
+    if (!m_partial) {
+        m_veiled = false; // the full redraw paints the veil with the rest, as it always did
+    } else if (!m_next.commands.empty() && isVeil(m_next.commands.back(), whole)) {
+        veil = m_next.commands.back();
+        m_next.commands.pop_back();
+        if (!m_veiled) {
+            // The last frame's pixels are what lies under the new veil.
+            copyBox(m_buffer, m_under, whole);
+        }
+    }
+    // While a veil is up (or just went), the frame's other calls paint under it.
+    Image& target = veil || m_veiled ? m_under : m_buffer;
     if (!m_valid || !m_partial || m_next.clearColor != m_last.clearColor) {
         m_dirty.push_back(whole);
     } else {
@@ -94,9 +127,28 @@ const std::vector<PixelBox>& Screen::update(Director& director) {
     }
     m_painted = 0;
     m_replayed = 0;
-    for (const PixelBox& box : m_dirty) paint(box);
+    for (const PixelBox& box : m_dirty) paint(box, target);
     std::swap(m_last, m_next);
     m_valid = true;
+    if (veil) {
+        // The veil over what changed under it, or over everything when it changed itself.
+        if (!m_veiled || !m_lastVeil || !sameDraw(*m_lastVeil, *veil)) m_dirty.assign(1, whole);
+        Renderer r(m_buffer);
+        for (const PixelBox& box : m_dirty) {
+            copyBox(m_under, m_buffer, box);
+            r.setBaseClip(box);
+            r.replay(*veil);
+            ++m_replayed;
+        }
+        m_lastVeil = *veil;
+        m_veiled = true;
+    } else if (m_veiled) {
+        // The veil went: the pixels under it are the frame.
+        std::swap(m_buffer, m_under);
+        m_dirty.assign(1, whole);
+        m_veiled = false;
+        m_lastVeil.reset();
+    }
     return m_dirty;
 }
 
@@ -150,7 +202,7 @@ void Screen::findChanges() {
         if (olds[i].draws() && !oldUsed[i]) m_changed.push_back(olds[i].bounds);
 }
 
-void Screen::paint(const PixelBox& box) {
+void Screen::paint(const PixelBox& box, Image& target) {
     const auto& cmds = m_next.commands;
     // The last draw that overwrites the whole box hides everything under it,
     // the clear included.
@@ -162,7 +214,7 @@ void Screen::paint(const PixelBox& box) {
             covered = true;
             break;
         }
-    Renderer r(m_buffer);
+    Renderer r(target);
     r.setBaseClip(box);
     if (!covered) r.clear(m_next.clearColor);
     for (size_t i = 0; i < cmds.size(); ++i) {

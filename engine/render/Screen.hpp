@@ -6,6 +6,7 @@
 #include "engine/render/DrawList.hpp"
 #include "engine/render/Image.hpp"
 
+#include <optional>
 #include <vector>
 
 namespace eng {
@@ -35,9 +36,12 @@ public:
 
 private:
     void findChanges();
-    void paint(const PixelBox& box);
+    void paint(const PixelBox& box, Image& target);
 
     Image m_buffer;
+    Image m_under; // under a veil: the frame without it
+    bool m_veiled = false;
+    std::optional<DrawCommand> m_lastVeil;
     DrawList m_last, m_next;
     bool m_valid = false;
     bool m_partial = true;

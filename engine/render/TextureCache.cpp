@@ -39,7 +39,7 @@ Texture::Ptr TextureCache::addImage(const std::string& fileName) {
     Image img;
     if (std::optional<PictureLoader::Decoded> ready = m_loader.take(fileName, path)) {
         ThreadLogCapture::replay(ready->log); // why it failed, from the main thread
-        img = std::move(ready->image);
+        img = std::move(ready->value);
     } else {
         img = Image::loadFile(path); // logs why it failed
     }
@@ -81,7 +81,7 @@ void TextureCache::preloadPrefixes(const std::vector<std::string>& prefixes) {
     preload(names);
 }
 
-void TextureCache::preload(const std::vector<std::string>& fileNames) {
+void TextureCache::preload(const std::vector<std::string>& fileNames, bool addToWishes) {
     if constexpr (!PictureLoader::kThreaded) return;
     std::vector<PictureLoader::Wanted> wanted;
     for (const std::string& name : fileNames) {
@@ -90,7 +90,10 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
         std::string path = Files::get().locate(name);
         if (!path.empty()) wanted.push_back({name, std::move(path)});
     }
-    m_loader.want(std::move(wanted));
+    if (addToWishes)
+        m_loader.add(std::move(wanted));
+    else
+        m_loader.want(std::move(wanted));
 }
 
 void TextureCache::removeAllTextures() {

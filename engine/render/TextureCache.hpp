@@ -43,7 +43,8 @@ public:
     // for it when it is being decoded), so what a scene gets and logs is the
     // same as when it decodes in place, whenever the loader gets there.
     void preloadPrefixes(const std::vector<std::string>& prefixes);
-    void preload(const std::vector<std::string>& fileNames);
+    // `addToWishes`: after what is already wished for, keeping it.
+    void preload(const std::vector<std::string>& fileNames, bool addToWishes = false);
     PictureLoader& loader() { return m_loader; }
 
 private:

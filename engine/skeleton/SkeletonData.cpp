@@ -1,5 +1,6 @@
 #include "engine/skeleton/SkeletonData.hpp"
 
+#include "engine/core/AheadLoader.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Numbers.hpp"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace eng {
 
@@ -103,14 +106,20 @@ std::string directoryOf(const std::string& path) {
 
 // Pages come through the texture cache so that nodes, sprites and reloads
 // share one image. Without a director (tools, the bench) they load directly.
-Texture::Ptr loadPage(const std::string& imageFile, const std::string& atlasPath) {
-    std::string name = imageFile;
-    if (!Files::get().exists(name) && imageFile.find('/') == std::string::npos && !atlasPath.empty()) {
+// The name a page is asked for by: its own, or the file beside the atlas.
+std::string pageName(const std::string& imageFile, const std::string& atlasPath, bool record) {
+    const bool found = record ? Files::get().exists(imageFile) : !Files::get().locate(imageFile).empty();
+    if (!found && imageFile.find('/') == std::string::npos && !atlasPath.empty()) {
         // An atlas may sit in a folder of its own with its pages next to it
         // (bare names only, so a page name cannot walk out of that folder).
         std::string beside = directoryOf(atlasPath) + imageFile;
-        if (Files::isFile(beside)) name = beside;
+        if (Files::isFile(beside)) return beside;
     }
+    return imageFile;
+}
+
+Texture::Ptr loadPage(const std::string& imageFile, const std::string& atlasPath) {
+    const std::string name = pageName(imageFile, atlasPath, true);
     if (Director::exists()) return TextureCache::shared().addImage(name);
     std::string path = Files::get().fullPath(name);
     if (path.empty()) {
@@ -301,12 +310,7 @@ void readAnimations(const json& root, SkeletonData& data, float scale) {
     }
 }
 
-bool readAsset(const std::string& file, std::string& out) {
-    std::string path = Files::get().fullPath(file);
-    if (path.empty()) {
-        logMissingAsset(file);
-        return false;
-    }
+bool readFound(const std::string& file, const std::string& path, std::string& out) {
     if (!Files::readFile(path, out)) {
         logMissingAsset(file, "cannot be read");
         return false;
@@ -314,24 +318,25 @@ bool readAsset(const std::string& file, std::string& out) {
     return true;
 }
 
-} // namespace
-
-std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile,
-                                                     const std::string& atlasFile, float scale) {
-    if (!std::isfinite(scale) || scale <= 0.f) {
-        logError("skeleton \"" + jsonFile + "\": scale " + std::to_string(scale) + " is not positive");
-        return nullptr;
+bool readAsset(const std::string& file, std::string& out) {
+    std::string path = Files::get().fullPath(file);
+    if (path.empty()) {
+        logMissingAsset(file);
+        return false;
     }
-    std::string atlasText, jsonText;
-    if (!readAsset(atlasFile, atlasText) || !readAsset(jsonFile, jsonText)) return nullptr;
+    return readFound(file, path, out);
+}
 
-    SkeletonAtlas atlas;
-    std::string atlasError;
-    if (!SkeletonAtlas::parse(atlasText, atlas, atlasError)) {
-        logError("skeleton atlas \"" + atlasFile + "\": " + atlasError);
-        return nullptr;
-    }
+// A pair read and parsed, all but its pages: nothing in here touches what the
+// main thread changes, so the loader's thread can do it ahead.
+struct ParsedPair {
+    std::shared_ptr<SkeletonData> data; // null when unusable (logged)
+    std::vector<std::string> pages;
+};
 
+std::shared_ptr<SkeletonData> parseJson(const std::string& jsonFile, const std::string& atlasFile,
+                                        const SkeletonAtlas& atlas, const std::string& jsonText,
+                                        float scale) {
     auto data = std::make_shared<SkeletonData>();
     data->jsonFile = jsonFile;
     data->atlasFile = atlasFile;
@@ -360,11 +365,24 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile
         logError("skeleton \"" + jsonFile + "\": " + e.what());
         return nullptr;
     }
+    return data;
+}
 
+bool parseAtlas(const std::string& atlasFile, const std::string& atlasText, SkeletonAtlas& atlas) {
+    std::string atlasError;
+    if (SkeletonAtlas::parse(atlasText, atlas, atlasError)) return true;
+    logError("skeleton atlas \"" + atlasFile + "\": " + atlasError);
+    return false;
+}
+
+// On the main thread: the pages through the texture cache.
+std::shared_ptr<const SkeletonData> attachPages(ParsedPair parsed, const std::string& atlasFile) {
+    if (!parsed.data) return nullptr;
+    SkeletonData* data = parsed.data.get();
     // A page that fails to load still leaves a usable skeleton: it animates,
     // hit-tests and is simply not drawn. The texture loader has said why.
     std::string atlasPath = Files::get().fullPath(atlasFile);
-    for (const std::string& image : atlas.pages) data->pages.push_back({image, loadPage(image, atlasPath)});
+    for (const std::string& image : parsed.pages) data->pages.push_back({image, loadPage(image, atlasPath)});
     for (SkeletonSlotData& slot : data->slots) {
         for (SkeletonAttachmentData& a : slot.attachments) {
             const Texture::Ptr& tex = data->pages[size_t(a.page)].texture;
@@ -379,7 +397,128 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile
             a.page = -1;
         }
     }
-    return data;
+    return parsed.data;
+}
+
+// A pair read ahead: its name is the two files and the scale, its path where
+// the two were found.
+struct PairJob {
+    std::string jsonFile, atlasFile, jsonPath, atlasPath;
+    float scale = 1.f;
+    AheadLoader<ParsedPair>::Wanted wanted() const {
+        const std::string s = '\n' + std::to_string(scale);
+        return {jsonFile + '\n' + atlasFile + s, jsonPath + '\n' + atlasPath + s};
+    }
+    static PairJob from(const AheadLoader<ParsedPair>::Wanted& w) {
+        const auto split = [](const std::string& s) {
+            std::vector<std::string> parts;
+            size_t at = 0;
+            for (size_t nl; (nl = s.find('\n', at)) != std::string::npos; at = nl + 1)
+                parts.push_back(s.substr(at, nl - at));
+            parts.push_back(s.substr(at));
+            return parts;
+        };
+        const std::vector<std::string> names = split(w.name), paths = split(w.path);
+        PairJob j;
+        if (names.size() == 3 && paths.size() == 3) {
+            j.jsonFile = names[0], j.atlasFile = names[1];
+            j.jsonPath = paths[0], j.atlasPath = paths[1];
+            j.scale = std::strtof(names[2].c_str(), nullptr);
+        }
+        return j;
+    }
+};
+
+AheadLoader<ParsedPair>& pairsAhead() {
+    static AheadLoader<ParsedPair> loader([](const AheadLoader<ParsedPair>::Wanted& w) {
+        const PairJob j = PairJob::from(w);
+        // In the order reading in place goes, so the same first fault is the one logged.
+        std::string atlasText, jsonText;
+        SkeletonAtlas atlas;
+        if (!readFound(j.atlasFile, j.atlasPath, atlasText) || !parseAtlas(j.atlasFile, atlasText, atlas) ||
+            !readFound(j.jsonFile, j.jsonPath, jsonText))
+            return ParsedPair{};
+        return ParsedPair{parseJson(j.jsonFile, j.atlasFile, atlas, jsonText, j.scale),
+                          std::move(atlas.pages)};
+    });
+    return loader;
+}
+
+bool validScale(float scale) {
+    return std::isfinite(scale) && scale > 0.f;
+}
+
+} // namespace
+
+std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile,
+                                                     const std::string& atlasFile, float scale) {
+    if (!validScale(scale)) {
+        logError("skeleton \"" + jsonFile + "\": scale " + std::to_string(scale) + " is not positive");
+        return nullptr;
+    }
+    if constexpr (AheadLoader<ParsedPair>::kThreaded) {
+        PairJob j{jsonFile, atlasFile, Files::get().locate(jsonFile), Files::get().locate(atlasFile), scale};
+        if (!j.jsonPath.empty() && !j.atlasPath.empty()) {
+            const auto w = j.wanted();
+            if (auto ahead = pairsAhead().take(w.name, w.path)) {
+                Files::get().fullPath(atlasFile); // asked for, as when read in place
+                Files::get().fullPath(jsonFile);
+                ThreadLogCapture::replay(ahead->log);
+                return attachPages(std::move(ahead->value), atlasFile);
+            }
+        }
+    }
+    std::string atlasText;
+    if (!readAsset(atlasFile, atlasText)) return nullptr;
+    SkeletonAtlas atlas;
+    if (!parseAtlas(atlasFile, atlasText, atlas)) return nullptr;
+    return loadSkeletonData(jsonFile, atlasFile, atlas, scale);
+}
+
+std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile,
+                                                     const std::string& atlasFile, const SkeletonAtlas& atlas,
+                                                     float scale) {
+    if (!validScale(scale)) {
+        logError("skeleton \"" + jsonFile + "\": scale " + std::to_string(scale) + " is not positive");
+        return nullptr;
+    }
+    std::string jsonText;
+    if (!readAsset(jsonFile, jsonText)) return nullptr;
+    return attachPages({parseJson(jsonFile, atlasFile, atlas, jsonText, scale), atlas.pages}, atlasFile);
+}
+
+void preloadSkeletonData(const std::vector<std::pair<std::string, std::string>>& pairs, float scale) {
+    if constexpr (!AheadLoader<ParsedPair>::kThreaded) return;
+    if (!validScale(scale)) return; // loadSkeletonData says why
+    std::vector<AheadLoader<ParsedPair>::Wanted> wanted;
+    std::vector<std::string> pages;
+    for (const auto& [jsonFile, atlasFile] : pairs) {
+        PairJob j{jsonFile, atlasFile, Files::get().locate(jsonFile), Files::get().locate(atlasFile), scale};
+        // A missing file is left to loadSkeletonData, which logs it when asked.
+        if (j.jsonPath.empty() || j.atlasPath.empty()) continue;
+        wanted.push_back(j.wanted());
+        // The pages' pictures go to the picture loader; a broken atlas is
+        // left to the skeleton's own reading, which logs it.
+        std::string atlasText;
+        SkeletonAtlas atlas;
+        std::string ignored;
+        if (!Director::exists() || !Files::readFile(j.atlasPath, atlasText) ||
+            !SkeletonAtlas::parse(atlasText, atlas, ignored))
+            continue;
+        for (const std::string& image : atlas.pages) pages.push_back(pageName(image, j.atlasPath, false));
+    }
+    if (!wanted.empty()) pairsAhead().add(std::move(wanted));
+    if (!pages.empty()) TextureCache::shared().preload(pages, /*addToWishes=*/true);
+}
+
+void forgetPreloadedSkeletons() {
+    if constexpr (AheadLoader<ParsedPair>::kThreaded) pairsAhead().clear();
+}
+
+size_t finishPreloadingSkeletons() {
+    if constexpr (!AheadLoader<ParsedPair>::kThreaded) return 0;
+    pairsAhead().finish();
+    return pairsAhead().readyCount();
 }
 
 float skeletonAnimationDuration(const SkeletonData& data, const std::string& animation) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -17,6 +18,21 @@ struct SkeletonData; // immutable once loaded; shared by any number of nodes
 // returns nullptr.
 std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile,
                                                      const std::string& atlasFile, float scale = 1.f);
+// The same with the atlas already read from `atlasFile` (its pages are found
+// beside it), for callers that load many skeletons against one atlas.
+struct SkeletonAtlas;
+std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile,
+                                                     const std::string& atlasFile, const SkeletonAtlas& atlas,
+                                                     float scale);
+// Starts reading these (json, atlas) pairs and decoding their pages off the
+// main thread, so a later loadSkeletonData of the same pair only attaches the
+// pages. What it returns and logs is the same whenever the reading ends.
+void preloadSkeletonData(const std::vector<std::pair<std::string, std::string>>& pairs, float scale = 1.f);
+// Drops every pair read ahead and not loaded yet (services going down).
+void forgetPreloadedSkeletons();
+// Waits until every pair asked for ahead has been read; returns how many
+// wait to be loaded (tests).
+size_t finishPreloadingSkeletons();
 float skeletonAnimationDuration(const SkeletonData& data, const std::string& animation); // -1 if absent
 bool skeletonHasSlot(const SkeletonData& data, const std::string& slot);
 

@@ -41,6 +41,12 @@ void preparePhase(int phase);
 std::vector<std::string> phasePicturePrefixes(int phase);
 void prepareLevelMap();
 void prepareFinale();
+// The title's (the splash and the map's home button ask for it ahead).
+std::vector<std::string> titlePicturePrefixes();
+void prepareTitleScreen();
+// The laboratory's experiments 1..3, asked for while the picture that opens one fades in.
+std::vector<std::string> experimentPicturePrefixes(int experiment);
+void prepareExperiment(int experiment);
 
 // The shell's scenes (fade 0 replaces at once).
 void openTitleScreen(float fade = kSceneFade);   // Main_Scrren

@@ -310,6 +310,7 @@ void View_10::Charcter_Move() {
 
 void View_10::Create_thinking_popup() {
     instruct("Tap a picture to do an experiment!");
+    prepareExperiment(1);
     pictures[1]->runAction(act::seq(act::delay(0.5f), act::fadeIn(0.5f)));
     hint_layer->blink_hint_Hand_beside(1.f, pictures[1]->getBoundingBox());
 }
@@ -321,6 +322,7 @@ void View_10::showPicture(int n, float fade) {
     }
     hint_layer->hide_hint();
     if (n < 1 || n > kPictures) return;
+    prepareExperiment(n);
     eng::Sprite* picture = pictures[n].get();
     picture->runAction(act::seq(act::fadeIn(fade), act::callFunc([picture] { picture->setOpacity(255); })));
     // Beside the picture, not over it: the child must see what it shows;

@@ -43,6 +43,8 @@ void Voice::instruct(const std::string& english) {
     // Checked against the catalogue, so a line the pack cannot speak shows up.
     (void)eng::tr(english, "spoken");
     m_current = english;
+    // Read while the line settles, so the frame that says it does not decode it.
+    eng::AudioEngine::get().preloadEffects({fileFor(english)});
     enqueue({fileFor(english), false}, kSettle);
 }
 

@@ -3,6 +3,9 @@
 
 #include "engine/core/Log.hpp"
 
+#include <utility>
+#include <vector>
+
 std::map<std::string, std::shared_ptr<const eng::SkeletonData>> skeleRendererCache;
 
 const char* const kCharacterSkeletons[kCharacterCount] = {
@@ -24,6 +27,14 @@ std::shared_ptr<const eng::SkeletonData> cachedOrLoaded(const std::string& name,
 }
 
 } // namespace
+
+void preloadSkeletonCache() {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const char* name : kCharacterSkeletons)
+        if (!skeleRendererCache.count(std::string(name) + ".atlas"))
+            pairs.emplace_back(std::string(name) + ".json", std::string(name) + ".atlas");
+    eng::preloadSkeletonData(pairs, 1.f);
+}
 
 int fillSkeletonCache() {
     int count = 0;

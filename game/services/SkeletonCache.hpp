@@ -14,6 +14,9 @@ extern std::map<std::string, std::shared_ptr<const eng::SkeletonData>> skeleRend
 constexpr int kCharacterCount = 7;
 extern const char* const kCharacterSkeletons[kCharacterCount];
 
+// Starts reading the characters that have no entry yet off the main thread,
+// so fillSkeletonCache only takes them.
+void preloadSkeletonCache();
 // Loads every character that has no entry yet, at scale 1 (an existing entry
 // stays as it is). Returns how many were loaded by this call. A pair that
 // fails is logged by the loader and left out, so a later call tries again.

@@ -189,6 +189,7 @@ void helper_class::parti_main(eng::Vec2 pos, float delay) {
     sparkle_particle->setPosition(pos);
     sparkle_particle->setScale(designScale());
     sparkle_particle->stopSystem();
+    eng::AudioEngine::get().preloadEffects({"particle_1.mp3", "particle_sparkle.mp3"});
     unschedule("sparkle_particle");
     scheduleOnce([this](float) { startSparkle(); }, delay, "sparkle_particle");
 }
@@ -202,6 +203,7 @@ void helper_class::startSparkle() {
     if (appreciation_mode != 1) return;
     // A newer praise replaces one that is still waiting.
     const int word = random.randomInt(1, 10);
+    eng::AudioEngine::get().preloadEffects({"appreciation_" + std::to_string(word) + ".mp3"});
     stopAllActions();
     runAction(eng::act::seq(eng::act::delay(0.45f), eng::act::callFunc([word] {
                                 // Through the voice, so it never talks over an instruction.
@@ -218,6 +220,7 @@ void helper_class::parti_main_two(eng::Vec2 pos, float delay) {
     sparkle_particle_two->setPosition(pos);
     sparkle_particle_two->setScale(designScale());
     sparkle_particle_two->stopSystem();
+    eng::AudioEngine::get().preloadEffects({"particle.mp3"});
     unschedule("sparkle_particle_two");
     scheduleOnce(
         [this](float) {

@@ -111,6 +111,7 @@ void Level_Screen::onTouchBegan(eng::Vec2 p) {
     helper_class::Scale_in_out_once(home_button.get());
     setToucheOff(0.5f);
     stopAllActions();
+    prepareTitleScreen();
     runAction(eng::act::seq(eng::act::delay(0.5f), eng::act::callFunc([] { openTitleScreen(kSceneFade); })));
 }
 

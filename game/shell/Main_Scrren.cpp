@@ -91,7 +91,8 @@ bool Main_Scrren::init() {
 
     scheduleOnce([this](float) { first_effect(); }, 3.f, "first_effect");
     scheduleOnce([this](float) { touch_true(); }, 4.2f, "touch_true");
-    title_busy = true; // until the entry moves are over
+    title_busy = true;                                     // until the entry moves are over
+    eng::AudioEngine::get().preloadEffects({"title.mp3"}); // read during the second before it plays
     runAction(eng::act::seq(eng::act::delay(1.f), eng::act::callFunc([] { play("title.mp3"); })));
 
     GrownUpsCorner::addDoor(*this);

@@ -123,6 +123,28 @@ void preparePhase(int phase) {
 void prepareLevelMap() {
     eng::TextureCache::shared().preloadPrefixes({"Level_"});
 }
+std::vector<std::string> titlePicturePrefixes() {
+    return {"mainscreen_", "MS_"};
+}
+void prepareTitleScreen() {
+    eng::TextureCache::shared().preloadPrefixes(titlePicturePrefixes());
+}
+std::vector<std::string> experimentPicturePrefixes(int experiment) {
+    switch (experiment) {
+    case 1:
+        return {"5_Use_Tool_", "Penal_icon_5_", "Make_Popup.png", "Popup_Magnate.png"};
+    case 2:
+        return {"2_Use_Tool_",     "Penal_icon_2_",  "Color_Woter.png", "Ligtier_Spark.png",
+                "Plate_Woter.png", "Woter_level_2_", "level_2_Candle_"};
+    case 3:
+        return {"12_", "Penal_icon_12_"};
+    default:
+        return {};
+    }
+}
+void prepareExperiment(int experiment) {
+    eng::TextureCache::shared().preloadPrefixes(experimentPicturePrefixes(experiment));
+}
 void prepareFinale() {
     eng::TextureCache::shared().preloadPrefixes({"Last_View_"});
 }

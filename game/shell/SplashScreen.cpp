@@ -32,6 +32,9 @@ bool SplashScreen::init() {
     listenForTouches({});
     progress_bar = buildBarScreen(*this);
     progress_bar->runAction(eng::act::progressTo(3.f, 100.f));
+    // The characters and the title's pictures are read while the bar starts.
+    prepareTitleScreen();
+    preloadSkeletonCache();
     // The loading runs inside its timer on the main thread, so the picture
     // and the bar stay up while it works.
     scheduleOnce([this](float) { Load_Spine_Data(); }, 0.5f, "Load_Spine_Data");

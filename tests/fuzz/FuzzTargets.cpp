@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
@@ -128,47 +129,52 @@ namespace {
 
 // Every pack atlas in one, each page pointing at one small blank picture
 // with every region on it, so any pack skeleton finds its regions and a run
-// costs no big page decode.
-void prepareSkeletonFiles() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    const std::string dir = scratch();
-    eng::Image(16, 16, eng::Color4B::WHITE).savePng(dir + "/fuzz-page.png");
-    std::string all;
-    if (DIR* d = ::opendir(packDir().c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.size() < 7 || name.compare(name.size() - 6, 6, ".atlas") != 0) continue;
-            std::istringstream in(readText(packDir() + "/" + name));
-            bool first = true;
-            for (std::string line; std::getline(in, line);) {
-                // The page line is the first non-empty line of each page.
-                if (first && !line.empty()) {
-                    line = "fuzz-page.png";
-                    first = false;
-                } else if (line.rfind("  xy:", 0) == 0) {
-                    line = "  xy: 0, 0";
-                } else if (line.find("size:") != std::string::npos) {
-                    line = line.substr(0, line.find("size:")) + "size: 16, 16";
+// costs no big page decode. Read once: the atlas reader has its own target,
+// and parsing this one each run took most of a skeleton run's time.
+const eng::SkeletonAtlas& skeletonAtlas() {
+    static const eng::SkeletonAtlas atlas = [] {
+        const std::string dir = scratch();
+        eng::Image(16, 16, eng::Color4B::WHITE).savePng(dir + "/fuzz-page.png");
+        std::string all;
+        if (DIR* d = ::opendir(packDir().c_str())) {
+            while (dirent* e = ::readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.size() < 7 || name.compare(name.size() - 6, 6, ".atlas") != 0) continue;
+                std::istringstream in(readText(packDir() + "/" + name));
+                bool first = true;
+                for (std::string line; std::getline(in, line);) {
+                    // The page line is the first non-empty line of each page.
+                    if (first && !line.empty()) {
+                        line = "fuzz-page.png";
+                        first = false;
+                    } else if (line.rfind("  xy:", 0) == 0) {
+                        line = "  xy: 0, 0";
+                    } else if (line.find("size:") != std::string::npos) {
+                        line = line.substr(0, line.find("size:")) + "size: 16, 16";
+                    }
+                    all += line + "\n";
                 }
-                all += line + "\n";
+                all += "\n";
             }
-            all += "\n";
+            ::closedir(d);
         }
-        ::closedir(d);
-    }
-    writeText(dir + "/fuzz.atlas", all);
-    eng::Files::get().setSearchPaths({dir});
+        writeText(dir + "/fuzz.atlas", all);
+        eng::Files::get().setSearchPaths({dir});
+        eng::SkeletonAtlas parsed;
+        std::string error;
+        if (!eng::SkeletonAtlas::parse(all, parsed, error)) std::abort();
+        return parsed;
+    }();
+    return atlas;
 }
 
 } // namespace
 
 int skeleton(const uint8_t* data, size_t size) {
     quiet();
-    prepareSkeletonFiles();
+    const eng::SkeletonAtlas& atlas = skeletonAtlas();
     writeText(scratch() + "/fuzz.json", std::string(reinterpret_cast<const char*>(data), size));
-    auto loaded = eng::loadSkeletonData("fuzz.json", "fuzz.atlas", 0.5f);
+    auto loaded = eng::loadSkeletonData("fuzz.json", "fuzz.atlas", atlas, 0.5f);
     if (!loaded) return 0;
     auto node = eng::SkeletonNode::create(loaded);
     node->setPosition(32.f, 8.f);
@@ -186,12 +192,43 @@ int skeleton(const uint8_t* data, size_t size) {
 
 namespace {
 
+// One game serves every input: launching it costs far more than a line.
+// What a line leaves behind stays for the next ones (a touch held down, a
+// scene reached), except what would make later lines slower or blind: the
+// store is put back after a set-setting, a game sent to the background comes
+// back, and the tidying phase is opened again when another scene has had its
+// share of lines or after many lines in all.
 struct RunningGame {
     eng::HostOptions options;
     std::unique_ptr<eng::HeadlessHost> host;
     std::unique_ptr<Game_Application> app;
     std::unique_ptr<eng::Automation> automation;
+    std::string storedSettings; // as the game left them at the start
+    const eng::Scene* home = nullptr;
+    long linesAway = 0;  // lines run since the game left the tidying phase
+    long linesFresh = 0; // lines run since the tidying phase was last opened
 };
+
+constexpr long kLinesFresh = 20000;
+
+eng::Scene* runningScene() {
+    return eng::Director::exists() ? eng::Director::get().getRunningScene() : nullptr;
+}
+
+void openHome(RunningGame& g) {
+    // Lifting a finger held down in the old scene would tap whatever is under it.
+    if (g.host->isTouchDown()) {
+        g.host->enterBackground();
+        g.host->enterForeground();
+    }
+    // Into the tidying phase, where touches carry things about.
+    CommanBridge::SetPhaseProgress(1, 1);
+    openPhase(1, 0.f);
+    g.host->step(1.f);
+    g.home = runningScene();
+    g.linesAway = 0;
+    g.linesFresh = 0;
+}
 
 RunningGame& game() {
     static RunningGame g = [] {
@@ -204,14 +241,35 @@ RunningGame& game() {
         r.app = std::make_unique<Game_Application>();
         if (!r.host->launch(*r.app)) std::abort();
         r.host->step(6.f); // past the splash
-        // Into the tidying phase, where touches carry things about.
-        CommanBridge::SetPhaseProgress(1, 1);
-        openPhase(1, 0.f);
-        r.host->step(1.f);
+        openHome(r);
+        r.storedSettings = eng::Settings::serialize(eng::Settings::get().values());
         r.automation = std::make_unique<eng::Automation>(*r.host);
         return r;
     }();
     return g;
+}
+
+bool startsWith(const std::string& line, const char* word) {
+    const size_t at = line.find_first_not_of(" \t");
+    const size_t n = std::strlen(word);
+    return at != std::string::npos && line.compare(at, n, word) == 0 &&
+           (line.size() == at + n || line[at + n] == ' ' || line[at + n] == '\t');
+}
+
+// Every new key a line stores would stay, and each flush writes them all:
+// after a million lines the store, not the line, is what a run measures.
+void restoreSettings(const RunningGame& g) {
+    const std::string path = eng::Settings::get().path();
+    writeText(path, g.storedSettings);
+    eng::Settings::install(std::make_unique<eng::Settings>(path));
+}
+
+void afterLine(RunningGame& g, const std::string& line) {
+    if (startsWith(line, "set-setting")) restoreSettings(g);
+    // In the background every touch is dropped until a foreground line.
+    if (g.host->inBackground()) g.host->enterForeground();
+    g.linesAway = runningScene() == g.home ? 0 : g.linesAway + 1;
+    if (g.linesAway > kAutomationLinesAway || ++g.linesFresh > kLinesFresh) openHome(g);
 }
 
 void checkFinite(const eng::Node& node) {
@@ -248,8 +306,8 @@ int automation(const uint8_t* data, size_t size) {
     // Exactly one JSON line per command, whatever the command.
     check(!answer.empty() && answer.front() == '{' && answer.find('\n') == std::string::npos);
     // Whatever a touch said, nothing it moved stands at a NaN place.
-    if (eng::Director::exists())
-        if (eng::Scene* scene = eng::Director::get().getRunningScene()) checkFinite(*scene);
+    if (eng::Scene* scene = runningScene()) checkFinite(*scene);
+    afterLine(g, line);
     return 0;
 }
 

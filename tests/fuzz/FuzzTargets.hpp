@@ -28,6 +28,9 @@ int settings(const uint8_t* data, size_t size);
 int atlas(const uint8_t* data, size_t size);
 int skeleton(const uint8_t* data, size_t size);
 int automation(const uint8_t* data, size_t size);
+// The automation entry plays one game for every line; a scene other than the
+// tidying phase keeps it for this many lines before the phase opens again.
+inline constexpr long kAutomationLinesAway = 512;
 
 const std::vector<Target>& targets();
 

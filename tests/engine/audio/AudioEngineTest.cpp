@@ -12,19 +12,28 @@ using eng::AudioEngine;
 
 namespace {
 
-// A mono 16-bit sine, long enough to still be playing when we look.
-std::string wav(float seconds, float hz) {
-    const int rate = 22050, n = int(seconds * rate);
+// A sine, long enough to still be playing when we look; mono 16-bit unless told.
+std::string wav(float seconds, float hz, int rate = 22050, int channels = 1, int bits = 16) {
+    const int n = int(seconds * float(rate));
     std::string pcm;
     for (int i = 0; i < n; ++i) {
-        int16_t s = int16_t(8000 * std::sin(2 * 3.14159265 * hz * i / rate));
-        pcm += char(s & 0xff);
-        pcm += char((s >> 8) & 0xff);
+        const double v = std::sin(2 * 3.14159265 * hz * i / rate);
+        for (int c = 0; c < channels; ++c) {
+            if (bits == 8) {
+                pcm += char(uint8_t(128 + 60 * v));
+                continue;
+            }
+            int16_t s = int16_t(8000 * v);
+            pcm += char(s & 0xff);
+            pcm += char((s >> 8) & 0xff);
+        }
     }
     auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
     auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    return "RIFF" + u32(uint32_t(36 + pcm.size())) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(rate) +
-           u32(rate * 2) + u16(2) + u16(16) + "data" + u32(uint32_t(pcm.size())) + pcm;
+    const int frame = channels * bits / 8;
+    return "RIFF" + u32(uint32_t(36 + pcm.size())) + "WAVE" + "fmt " + u32(16) + u16(1) +
+           u16(uint16_t(channels)) + u32(uint32_t(rate)) + u32(uint32_t(rate * frame)) +
+           u16(uint16_t(frame)) + u16(uint16_t(bits)) + "data" + u32(uint32_t(pcm.size())) + pcm;
 }
 
 class AudioTest : public ::testing::Test {
@@ -216,4 +225,72 @@ TEST_F(AudioTest, AfterEndEverythingIsQuietAndSafe) {
     EXPECT_EQ(audio.playEffect("beep.mp3"), -1);
     audio.end();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+// Effects read ahead on the loader's thread play and last exactly as those the
+// mixer reads in place, and a broken one still logs its one line, when played.
+TEST_F(AudioTest, EffectsReadAheadPlayTheSameAsEffectsReadInPlace) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"mono22.wav", wav(0.7f, 440.f)},
+        {"stereo44.wav", wav(0.5f, 440.f, 44100, 2)}, // already the mixer's format
+        {"eight11.wav", wav(0.9f, 300.f, 11025, 1, 8)},
+        {"odd.wav", wav(0.3f, 500.f, 32000, 2)},
+    };
+    for (const Case& c : cases) dir.write(c.file, c.bytes);
+    dir.write("ahead_broken.wav", "RIFF\x10\0\0\0WAVEjunkjunkjunk");
+    dir.write("ahead_notwav.ogg", "OggS but not really a sound file at all");
+
+    std::vector<float> inPlace;
+    {
+        AudioEngine audio;
+        ASSERT_TRUE(audio.deviceOpen());
+        for (const Case& c : cases) inPlace.push_back(audio.effectDuration(c.file));
+    }
+    for (const bool wait : {true, false}) {
+        SCOPED_TRACE(wait ? "read ahead to the end" : "asked while reading");
+        sdtest::LogCapture log;
+        AudioEngine audio;
+        ASSERT_TRUE(audio.deviceOpen());
+        std::vector<std::string> all = {"ahead_broken.wav", "ahead_notwav.ogg", "Nothing_Here_Ahead.mp3"};
+        for (const Case& c : cases) all.push_back(c.file);
+        audio.preloadEffects(all);
+        if (wait) {
+            audio.finishPreloading();
+            EXPECT_EQ(audio.preloadedCount(), all.size() - 1); // the missing file is left to playEffect
+            EXPECT_TRUE(log.lines().empty());                  // nothing is said before the game plays it
+        }
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_FLOAT_EQ(audio.effectDuration(cases[i].file), inPlace[i]) << cases[i].file;
+            EXPECT_GE(audio.playEffect(cases[i].file), 0) << cases[i].file;
+        }
+        for (const char* bad : {"ahead_broken.wav", "ahead_notwav.ogg", "Nothing_Here_Ahead.mp3"}) {
+            EXPECT_EQ(audio.playEffect(bad), -1) << bad;
+            EXPECT_EQ(audio.playEffect(bad), -1) << bad;
+        }
+        audio.finishPreloading();
+        EXPECT_EQ(audio.preloadedCount(), 0u);
+        if (wait) {
+            // Once per process, however many engines ask.
+            EXPECT_EQ(log.count("ahead_broken.wav"), 1u);
+            EXPECT_EQ(log.count("ahead_notwav.ogg"), 1u);
+            EXPECT_EQ(log.count("Nothing_Here_Ahead.mp3"), 1u);
+        }
+        audio.stopAllEffects();
+    }
+}
+
+// Effects read ahead and never played go with the engine, playing or not.
+TEST_F(AudioTest, EndingWithEffectsReadAheadIsSafe) {
+    AudioEngine audio;
+    ASSERT_TRUE(audio.deviceOpen());
+    audio.preloadEffects({"beep.wav", "tune.wav"});
+    EXPECT_GE(audio.playEffect("beep.wav", true), 0);
+    audio.end();
+    EXPECT_EQ(audio.preloadedCount(), 0u);
+    audio.preloadEffects({"tune.wav"}); // nothing to read into once the device is closed
+    EXPECT_EQ(audio.preloadedCount(), 0u);
 }

@@ -168,6 +168,57 @@ TEST(Settings, FolderRemovedWhileRunningIsMadeAgainOnFlush) {
     EXPECT_EQ(Settings(path).getInt("Which_Phase_Done_2"), 1);
 }
 
+// A value set again to what it was leaves the file alone (a flush is a synced
+// write, too slow for the frame that opens a scene); any change, a store that
+// read the file, or a file that is no longer the one written decide afresh.
+TEST(Settings, FlushWritesOnlyWhenTheFileWouldChange) {
+    sdtest::TempDir dir;
+    const std::string path = dir / "settings.txt";
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? uint64_t(st.st_ino) : 0;
+    };
+    Settings s(path);
+    s.setInt("Which_Phase_Done_2", 1);
+    s.setBool("isSoundOn", true);
+    ASSERT_TRUE(s.flush());
+    const uint64_t first = inode();
+    ASSERT_NE(first, 0u);
+
+    struct Step {
+        const char* what;
+        std::function<void(Settings&)> apply;
+        bool writes;
+    };
+    const Step steps[] = {
+        {"the same values again",
+         [](Settings& t) { t.setInt("Which_Phase_Done_2", 1), t.setBool("isSoundOn", true); }, false},
+        {"a new value", [](Settings& t) { t.setBool("isSoundOn", false); }, true},
+        {"the same number as another type", [](Settings& t) { t.setFloat("Which_Phase_Done_2", 1.f); }, true},
+        {"a new key", [](Settings& t) { t.setString("Language", "fr"); }, true},
+        {"nothing", [](Settings&) {}, false},
+    };
+    for (const Step& step : steps) {
+        const uint64_t before = inode();
+        step.apply(s);
+        ASSERT_TRUE(s.flush()) << step.what;
+        EXPECT_EQ(inode() != before, step.writes) << step.what;
+    }
+
+    // A store that read the file holds what it says.
+    Settings again(path);
+    const uint64_t read = inode();
+    again.setBool("isSoundOn", false);
+    ASSERT_TRUE(again.flush());
+    EXPECT_EQ(inode(), read);
+
+    // Someone else's file in its place is replaced by the store's values.
+    std::ofstream(path) << "not the settings\n";
+    ASSERT_TRUE(again.flush());
+    EXPECT_EQ(Settings(path).getString("Language"), "fr");
+    EXPECT_FALSE(Settings(path).getBool("isSoundOn", true));
+}
+
 // A writer killed at each step of a flush in turn (not at a random moment,
 // which would depend on how fast the disk is) leaves the file it replaced or
 // the one it wrote, never a mix: every key of a generation is written

@@ -139,4 +139,40 @@ TEST_F(ScreenTest, BoxesRepaintedAreDisjointAndInsideTheBuffer) {
     expectSameAsFullRedraw("off the edges");
 }
 
+// A fade lays a new veil over the whole screen every frame: under it only what
+// moved is repainted, and every frame is still the full redraw's, through both
+// halves, the switch of scenes and the veil going.
+TEST_F(ScreenTest, UnderAFadeOnlyWhatMovesIsRepainted) {
+    screen.update(director());
+    auto next = Scene::create();
+    next->addChild(noisy(1136, 640, 5), -1);
+    auto mover = noisy(60, 60, 6);
+    next->addChild(mover);
+    director().replaceSceneWithFade(next, 0.5f);
+    Node* shownBefore = nullptr;
+    int veiled = 0;
+    for (int i = 0; i < 45; ++i) {
+        mover->setPosition(100.f + 7.f * float(i), 300.f);
+        parts[0]->setPosition(300.f + 5.f * float(i), 200.f); // the outgoing scene is paused, not frozen
+        frames(1);
+        const bool fading = director().isInTransition();
+        Node* shown = fading && director().fadeProgress() < 0.5f ? director().fadingOutScene() : next.get();
+        const auto& boxes = screen.update(director());
+        expectSameAsFullRedraw("frame " + std::to_string(i));
+        if (fading) {
+            ++veiled;
+            ASSERT_EQ(boxes.size(), 1u) << "frame " << i << ": the veil changed everywhere";
+            if (shown == shownBefore) {
+                EXPECT_LT(screen.paintedPixels(), 1136 * 640 / 8)
+                    << "frame " << i << ": more than what moved";
+            }
+        }
+        shownBefore = shown;
+    }
+    EXPECT_GT(veiled, 20);
+    EXPECT_FALSE(director().isInTransition());
+    frames(1);
+    EXPECT_TRUE(screen.update(director()).empty()) << "after the fade, a still frame paints nothing";
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 #include "SkeletonTestUtil.hpp"
 
+#include "engine/core/AheadLoader.hpp"
 #include "engine/skeleton/SkeletonAtlas.hpp"
 #include "engine/skeleton/SkeletonData.hpp"
 #include "engine/skeleton/SkeletonNode.hpp"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace eng;
@@ -112,21 +114,86 @@ TEST(SkeletonData, BrokenFilesLogOneLineAndGiveNothing) {
          "xy of region \"red\" is not two numbers"},
         {"atlas region without size", ok, "Fixture_Kid.png\nred\n  xy: 0, 0\n", "atlas", "has no size"},
     };
+    // Read in place, read ahead to the end, and asked for while being read
+    // ahead: the same one line each time, said when the pair is loaded.
+    enum class Ahead { None, Finished, Racing };
     int i = 0;
-    for (const BadCase& c : cases) {
-        SCOPED_TRACE(c.label);
-        ScratchAssets assets;
-        std::string base = "Bad_" + std::to_string(i++);
-        if (!c.json.empty()) assets.write(base + ".json", c.json);
-        if (!c.atlas.empty()) assets.write(base + ".atlas", c.atlas);
-        LogCapture log;
-        std::shared_ptr<const SkeletonData> data;
-        EXPECT_NO_THROW(data = loadSkeletonData(base + ".json", base + ".atlas"));
-        EXPECT_EQ(data, nullptr);
-        ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_NE(log.lines()[0].find(base + "." + c.file), std::string::npos) << log.lines()[0];
-        EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+    for (const Ahead ahead : {Ahead::None, Ahead::Finished, Ahead::Racing})
+        for (const BadCase& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (ahead == Ahead::None       ? ", in place"
+                                                 : ahead == Ahead::Finished ? ", read ahead"
+                                                                            : ", while read ahead"));
+            ScratchAssets assets;
+            std::string base = "Bad_" + std::to_string(i++);
+            if (!c.json.empty()) assets.write(base + ".json", c.json);
+            if (!c.atlas.empty()) assets.write(base + ".atlas", c.atlas);
+            LogCapture log;
+            if (ahead != Ahead::None) preloadSkeletonData({{base + ".json", base + ".atlas"}});
+            if (ahead == Ahead::Finished) {
+                finishPreloadingSkeletons();
+                EXPECT_TRUE(log.lines().empty()) << log.first();
+            }
+            std::shared_ptr<const SkeletonData> data;
+            EXPECT_NO_THROW(data = loadSkeletonData(base + ".json", base + ".atlas"));
+            EXPECT_EQ(data, nullptr);
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].find(base + "." + c.file), std::string::npos) << log.lines()[0];
+            EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+            EXPECT_EQ(finishPreloadingSkeletons(), 0u) << "a pair read ahead was left behind";
+        }
+}
+
+// A pair read ahead gives the very data it gives read in place, at the scale
+// asked for; read ahead at another scale it is read again.
+TEST(SkeletonData, APairReadAheadIsThePairReadInPlace) {
+    // Without threads (the browser build) nothing waits read ahead.
+    const size_t kReadAhead = AheadLoader<int>::kThreaded ? 1u : 0u;
+    ScratchAssets assets;
+    const auto same = [](const SkeletonData& a, const SkeletonData& b) {
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.width, b.width);
+        ASSERT_EQ(a.bones.size(), b.bones.size());
+        for (size_t k = 0; k < a.bones.size(); ++k) {
+            EXPECT_EQ(a.bones[k].name, b.bones[k].name);
+            EXPECT_EQ(a.bones[k].x, b.bones[k].x);
+            EXPECT_EQ(a.bones[k].y, b.bones[k].y);
+        }
+        ASSERT_EQ(a.slots.size(), b.slots.size());
+        for (size_t k = 0; k < a.slots.size(); ++k) {
+            ASSERT_EQ(a.slots[k].attachments.size(), b.slots[k].attachments.size());
+            for (size_t m = 0; m < a.slots[k].attachments.size(); ++m)
+                EXPECT_EQ(a.slots[k].attachments[m].regionToBone, b.slots[k].attachments[m].regionToBone);
+        }
+        ASSERT_EQ(a.animations.size(), b.animations.size());
+        for (size_t k = 0; k < a.animations.size(); ++k) {
+            EXPECT_EQ(a.animations[k].duration, b.animations[k].duration);
+            EXPECT_EQ(a.animations[k].timelines.size(), b.animations[k].timelines.size());
+        }
+        ASSERT_EQ(a.pages.size(), b.pages.size());
+        ASSERT_NE(b.pages[0].texture, nullptr);
+        const Image &pa = a.pages[0].texture->image(), &pb = b.pages[0].texture->image();
+        ASSERT_EQ(pa.byteSize(), pb.byteSize());
+        EXPECT_EQ(std::memcmp(pa.data(), pb.data(), pa.byteSize()), 0);
+    };
+    for (const float scale : {1.f, 2.f}) {
+        SCOPED_TRACE(scale);
+        auto inPlace = loadSkeletonData("Fixture_Kid.json", "Fixture_Kid.atlas", scale);
+        ASSERT_NE(inPlace, nullptr);
+        preloadSkeletonData({{"Fixture_Kid.json", "Fixture_Kid.atlas"}}, scale);
+        EXPECT_EQ(finishPreloadingSkeletons(), kReadAhead);
+        auto ahead = loadSkeletonData("Fixture_Kid.json", "Fixture_Kid.atlas", scale);
+        ASSERT_NE(ahead, nullptr);
+        EXPECT_EQ(finishPreloadingSkeletons(), 0u);
+        same(*inPlace, *ahead);
     }
+    preloadSkeletonData({{"Fixture_Kid.json", "Fixture_Kid.atlas"}}, 1.f);
+    finishPreloadingSkeletons();
+    auto doubled = loadSkeletonData("Fixture_Kid.json", "Fixture_Kid.atlas", 2.f);
+    ASSERT_NE(doubled, nullptr);
+    EXPECT_EQ(finishPreloadingSkeletons(), kReadAhead) << "the pair at scale 1 is not the one asked for";
+    same(*loadSkeletonData("Fixture_Kid.json", "Fixture_Kid.atlas", 2.f), *doubled);
+    forgetPreloadedSkeletons();
+    EXPECT_EQ(finishPreloadingSkeletons(), 0u);
 }
 
 TEST(SkeletonData, AMissingPageStillGivesAnAnimatedSkeleton) {
