@@ -37,7 +37,7 @@ async function until(p, look, seconds, what) {
 
 const byTexture = (all, texture, filter = () => true) => all.find((n) => n.texture === texture && filter(n));
 const shown = (all, texture, filter = () => true) => byTexture(all, texture, (n) => n.visible && filter(n));
-const still = (n) => n.actions === 0;
+const still = (n) => Boolean(n) && n.actions === 0;
 // The counter's own layer: the popups hang from it too, below their boards.
 const counter = (all) => all.find((n) => n.type === 'View_5').id;
 // The wish in the bubble once it has fully faded in, or 0.
@@ -85,7 +85,7 @@ async function makePizza(p) {
   for (let k = 1; k <= 4; ++k) {
     const button = `View_5_pizza_popup_Panel_Btn_${k}.png`;
     await until(p, (all) => shown(all, button, (n) => n.opacity === 255), 8, `tool ${k} is not offered`);
-    await p.step(0.5); // the last tool's lock outlasts its animation a little
+    await p.step(0.5); // the previous tool's lock outlasts its animation a little
     const onBoard = (n) => n.visible && n.x < 1136 && n.actions > 0;
     const working = [null,
       (all) => all.some((n) => n.texture === 'View_5_pizza_popup_Move_1.png' && onBoard(n)),
@@ -171,7 +171,9 @@ async function serveDrink(p, wish) {
   await until(p, (all) => still(jug(all)), 5, 'the mixer did not stop');
   await p.step(0.4);
   const glassJuice = (all) => byTexture(all, `View_5_Juice_Glass_Main_${k}.png`);
-  await tapUntil(p, center(jug(await p.nodes())), (all) => glassJuice(all), 'the jug');
+  // Pouring tips the jug over the glass for a moment.
+  const pouring = (all) => !near(jug(all).x, 911) || glassJuice(all).actions > 0 || glassJuice(all).box[3] > 10;
+  await tapUntil(p, center(jug(await p.nodes())), pouring, 'the jug');
   await until(p, (all) => still(glassJuice(all)) && still(jug(all)) && glassJuice(all).box[3] > 10, 3,
     'the juice was not poured');
   await p.step(0.5);
@@ -198,7 +200,12 @@ export async function playPhase5(p) {
   await until(p, (all) => shown(all, 'setting_2.png'), 8, 'the panel did not open after the fourth pupil');
   const all = await p.nodes();
   const pupils = all.filter((n) => n.type === 'SkeletonNode' && n.parent === counter(all));
-  if (pupils.length !== 4 || pupils.some((n) => n.x > 0)) throw new Error('the cafeteria ended with a pupil still there');
+  if (pupils.length !== 4 || pupils.some((n) => n.x > 0)) {
+    throw new Error('the cafeteria ended with a pupil still there');
+  }
   if (wishShown(all)) throw new Error('the cafeteria ended with a wish still shown');
-  if (!((await p.run('setting Which_Phase_Done_6')).value >= 1)) throw new Error('the cafeteria did not open the next phase');
+  // Done opens the dressing (already open when a grown-up opened everything).
+  if (!((await p.run('setting Which_Phase_Done_6')).value >= 1)) {
+    throw new Error('the cafeteria did not open the next phase');
+  }
 }
