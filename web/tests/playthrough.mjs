@@ -1,6 +1,11 @@
 // Scripted play through the automation protocol, shared by the native and the
 // browser runs: `cmd(line)` sends one command and resolves to its JSON answer.
 
+import { playPhase3 } from './phases/phase3.mjs';
+import { playPhase4 } from './phases/phase4.mjs';
+import { playPhase5 } from './phases/phase5.mjs';
+import { playPhase11 } from './phases/phase11.mjs';
+
 const ONES = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine', 'ten', 'eleven',
   'twelve', 'thirteen', 'fourteen', 'fifteen', 'sixteen', 'seventeen', 'eighteen', 'nineteen'];
 const TENS = ['', '', 'twenty', 'thirty', 'forty', 'fifty', 'sixty', 'seventy', 'eighty', 'ninety'];
@@ -485,11 +490,9 @@ export class Player {
   }
 
   // The whole day from the title: a grown-up opens every activity in the
-  // corner, then phase 1, the drawings (2), the dressing (6), the bus wash (7), the hidden
-  // objects (8), the exam (9), the lab with its three
-  // experiments and phase 12 are played to their ends and the others opened from their icons and
-  // left by the panel, the finale opens from phase 12's panel, and replay
-  // leads back to the map. `visit(scene)` runs on each screen as it shows.
+  // corner, then every phase is opened from its icon and played to its end
+  // (the lab with its three experiments), left by its panel, the finale opens
+  // from phase 12's panel, and replay leads back to the map. `visit(scene)` runs on each screen as it shows.
   // Short: only the corner, phase 12 and the finale.
   async playDay(visit = async () => {}, { short = false } = {}) {
     await this.waitForScene('Main_Scrren', 30);
@@ -511,6 +514,10 @@ export class Player {
       await this.openPhase(n);
       await visit(`View_${n}`);
       if (n === 2) await this.playPhaseTwo();
+      if (n === 3) await playPhase3(this);
+      if (n === 4) await playPhase4(this);
+      if (n === 5) await playPhase5(this);
+      if (n === 11) await playPhase11(this);
       if (n === 6) await this.playPhaseSix();
       if (n === 7) await this.playPhaseSeven();
       if (n === 9) await this.playPhaseNine();

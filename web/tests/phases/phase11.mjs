@@ -10,7 +10,7 @@ import { Player } from '../playthrough.mjs';
 // way; a frame that stalls mid-flight can still miss, hence the retries.
 export const THROWS = [[87, -128], [62, -139], [92, -126], [97, -123]];
 
-const center = Player.center;
+const center = (n) => Player.center(n); // late: playthrough.mjs imports this file
 const lit = (n) => n.opacity === 255;
 const scoreBalls = (all) => all.filter((n) => n.texture === 'BV_Ball_Big.png' && n.visible && n.z === 5);
 const heldBall = (all) => all.find((n) => n.texture === 'BV_Ball_Big.png' && n.visible && n.z !== 5);

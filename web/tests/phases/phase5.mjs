@@ -21,7 +21,7 @@ const INTO_OVEN = [543, 352 - LIFT];
 const ONTO_COOLING = [786, 141 - LIFT];
 const TO_SERVE = [600, 345 - LIFT];
 
-const center = Player.center;
+const center = (n) => Player.center(n); // late: playthrough.mjs imports this file
 // Positions come back through the screen's scale: not exact in a browser.
 const near = (a, b) => Math.abs(a - b) < 1;
 
