@@ -114,7 +114,7 @@ test('a finger taps Play on the title and the map opens, with sound running', as
 const shortDay = process.env.SD_WEB_DAY === 'short';
 const dayName = shortDay
   ? 'a short day by touch: every activity opened in the grown-ups\' corner, phase 12 to its end, the finale'
-  : 'the whole day by touch: phases 1, 2, 6-9, the lab with its experiments and 12 to their ends, the others opened from the map, the finale';
+  : 'the whole day by touch: every phase, the lab with its three experiments, played to its end, then the finale';
 test(dayName, async () => {
   const b = await browser();
   let player;
