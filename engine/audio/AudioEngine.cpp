@@ -160,15 +160,15 @@ AudioEngine::AudioEngine() : m_impl(std::make_unique<Impl>()) {
     }
     m_open = true;
     m_impl->allocate(kChannels);
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec device{};
     int channels = 0;
-    if (Mix_QuerySpec(&spec.freq, &spec.format, &channels) && channels > 0) {
-        spec.channels = Uint8(channels);
+    if (Mix_QuerySpec(&device.freq, &device.format, &channels) && channels > 0) {
+        device.channels = Uint8(channels);
         // SDL picks its converters on first use: here, before the loader's thread can race for it.
         SDL_AudioCVT warm;
-        SDL_BuildAudioCVT(&warm, AUDIO_S16SYS, 1, 22050, spec.format, spec.channels, spec.freq);
+        SDL_BuildAudioCVT(&warm, AUDIO_S16SYS, 1, 22050, device.format, device.channels, device.freq);
         m_impl->loader = std::make_unique<AheadLoader<DecodedSound>>(
-            [spec](const AheadLoader<DecodedSound>::Wanted& file) { return decodeWav(file.path, spec); });
+            [device](const AheadLoader<DecodedSound>::Wanted& file) { return decodeWav(file.path, device); });
     }
     Mix_VolumeMusic(level(m_musicVolume));
 }

@@ -489,12 +489,9 @@ export class Player {
     }
   }
 
-  // The whole day from the title: a grown-up opens every activity in the
-  // corner, then every phase is opened from its icon and played to its end
-  // (the lab with its three experiments), left by its panel, the finale opens
-  // from phase 12's panel, and replay leads back to the map. `visit(scene)` runs on each screen as it shows.
-  // Short: only the corner, phase 12 and the finale.
-  async playDay(visit = async () => {}, { short = false } = {}) {
+  // From the title: a grown-up opens every activity in the corner, then Play
+  // and on to the settled map.
+  async toMapWithEverythingOpen(visit = async () => {}) {
     await this.waitForScene('Main_Scrren', 30);
     await this.settled('mainscreen_Play_2.png', 10);
     await visit('Main_Scrren');
@@ -502,6 +499,15 @@ export class Player {
     await this.step(0.5); // the title again, its Play button pulsing
     await this.tapToLeave('mainscreen_Play_2.png');
     await this.settledMap();
+  }
+
+  // The whole day from the title: a grown-up opens every activity in the
+  // corner, then every phase is opened from its icon and played to its end
+  // (the lab with its three experiments), left by its panel, the finale opens
+  // from phase 12's panel, and replay leads back to the map. `visit(scene)` runs on each screen as it shows.
+  // Short: only the corner, phase 12 and the finale.
+  async playDay(visit = async () => {}, { short = false } = {}) {
+    await this.toMapWithEverythingOpen(visit);
     await visit('Level_Screen');
     this.done.push('Main_Scrren', 'Level_Screen');
 

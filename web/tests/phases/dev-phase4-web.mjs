@@ -39,11 +39,7 @@ for (let run = 1; run <= Number(runs); ++run) {
     await page.goto(base + `?inspect=1&seed=${run}`);
     await page.waitForFunction(() => window.schoolDay && window.schoolDay.ready(), null, { timeout: 90000 });
     const p = await TouchPlayer.create(context, page);
-    await p.waitForScene('Main_Scrren', 30);
-    await p.settled('mainscreen_Play_2.png', 10);
-    await p.openEveryActivity();
-    await p.step(0.5);
-    await p.tapToLeave('mainscreen_Play_2.png');
+    await p.toMapWithEverythingOpen();
     await p.openPhase(4);
     const from = Date.now();
     const games = await playPhase4(p);
